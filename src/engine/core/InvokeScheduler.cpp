@@ -1,0 +1,76 @@
+#include "engine/core/InvokeScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+namespace {
+// Bounds the catch-up of a repeated call after a long frame.
+constexpr int kMaxRepeatsPerFrame = 64;
+}  // namespace
+
+void InvokeScheduler::Schedule(Component& owner, const std::string& method, double due, float interval) {
+  entries_.push_back(Entry{&owner, method, due, interval, nextOrder_++});
+}
+
+void InvokeScheduler::Cancel(const Component& owner) {
+  for (auto& entry : entries_) {
+    if (entry.owner == &owner) entry.cancelled = true;
+  }
+}
+
+void InvokeScheduler::Cancel(const Component& owner, const std::string& method) {
+  for (auto& entry : entries_) {
+    if (entry.owner == &owner && entry.method == method) entry.cancelled = true;
+  }
+}
+
+bool InvokeScheduler::IsPending(const Component& owner) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return !e.cancelled && e.owner == &owner; });
+}
+
+bool InvokeScheduler::IsPending(const Component& owner, const std::string& method) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return !e.cancelled && e.owner == &owner && e.method == method; });
+}
+
+void InvokeScheduler::RunDue(double now) {
+  // Calls scheduled by the handlers below wait for a later frame.
+  const uint64_t firstNew = nextOrder_;
+  for (int pass = 0; pass < kMaxRepeatsPerFrame; ++pass) {
+    std::vector<size_t> due;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (!entries_[i].cancelled && entries_[i].due <= now && entries_[i].order < firstNew) due.push_back(i);
+    }
+    if (due.empty()) break;
+    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+      return entries_[a].due != entries_[b].due ? entries_[a].due < entries_[b].due
+                                                : entries_[a].order < entries_[b].order;
+    });
+    // Copy what is needed before calling: handlers may schedule (and so reallocate) more calls.
+    std::vector<std::pair<uint64_t, Entry>> batch;
+    for (size_t i : due) batch.emplace_back(entries_[i].order, entries_[i]);
+    for (auto& [order, call] : batch) {
+      auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
+      if (it == entries_.end() || it->cancelled) continue;
+      if (it->interval < 0.0f) {
+        it->cancelled = true;
+      } else {
+        it->due += std::max(it->interval, 1e-4f);
+      }
+      const CallStatus status = call.owner->methods().Call(call.method, {});
+      if (status != CallStatus::Ok) {
+        Log::Current().Error("Trying to Invoke method: ", call.owner->object().name(), ".", call.method,
+                             " couldn't be called (", CallStatusName(status), ").");
+      }
+    }
+    std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,216 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+
+namespace {
+// Guards against set-up handlers that keep creating objects forever.
+constexpr int kMaxPhasePasses = 1000;
+}  // namespace
+
+Scene::Scene(Application& app, std::string name, int buildIndex)
+    : app_(app), name_(std::move(name)), buildIndex_(buildIndex) {
+  UpdateClock();
+}
+
+Scene::~Scene() {
+  Unload();
+  objects_.clear();
+  physics_.reset();
+}
+
+PhysicsWorld& Scene::physics() {
+  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+  return *physics_;
+}
+
+Object& Scene::CreateObject(std::string name, Transform* parent) {
+  auto object = std::make_shared<Object>(*this, std::move(name));
+  objects_.push_back(object);
+  if (parent) object->transform().SetParent(parent, false);
+  return *object;
+}
+
+Object* Scene::Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                           Transform* parent) {
+  const TemplateRegistry::Builder* builder = app_.templates().Find(templateName);
+  if (!builder) {
+    Log::Current().Error("The object you want to instantiate is null: no template named \"", templateName, "\".");
+    return nullptr;
+  }
+  ConstructionScope scope(*this);
+  Object& root = CreateObject(templateName, parent);
+  (*builder)(root);
+  root.transform().SetPosition(position);
+  root.transform().SetRotation(rotation);
+  return &root;
+}
+
+void Scene::Destroy(Object& object, float delay) {
+  if (!object.alive()) return;
+  if (delay > 0.0f) {
+    delayedDestroy_.push_back({object.weak_from_this(), app_.time().time + static_cast<double>(delay)});
+    return;
+  }
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  pendingDestroy_.push_back(object.weak_from_this());
+}
+
+Object* Scene::Find(std::string_view name) const {
+  for (const auto& object : objects_) {
+    if (object->alive() && object->name() == name && object->activeInHierarchy()) return object.get();
+  }
+  return nullptr;
+}
+
+std::vector<Object*> Scene::RootObjects() const {
+  std::vector<Object*> roots;
+  for (const auto& object : objects_) {
+    if (object->alive() && !object->transform().parent()) roots.push_back(object.get());
+  }
+  return roots;
+}
+
+Scene::ConstructionScope::ConstructionScope(Scene& scene) : scene_(scene) { ++scene_.constructionDepth_; }
+
+Scene::ConstructionScope::~ConstructionScope() {
+  if (--scene_.constructionDepth_ > 0) return;
+  // Set-up handlers may create more objects; those join the queue and are set up in this loop too.
+  for (size_t i = 0; i < scene_.pendingAwake_.size(); ++i) {
+    Component* component = scene_.pendingAwake_[i];
+    if (!component->tornDown_ && component->object().activeInHierarchy()) component->HandleActivation(true);
+  }
+  scene_.pendingAwake_.clear();
+}
+
+void Scene::UpdateClock() {
+  clock_.gameTime = app_.time().time;
+  clock_.realTime = app_.time().realtimeSinceStartup;
+  clock_.frame = app_.time().frameCount;
+}
+
+template <class F>
+void Scene::ForEachRunnable(F&& f) {
+  std::vector<Component*> runnable;
+  for (const auto& object : objects_) {
+    if (!object->alive() || !object->activeInHierarchy()) continue;
+    for (const auto& component : object->components()) {
+      if (component->started_ && component->enabled_) runnable.push_back(component.get());
+    }
+  }
+  // An object deactivated or disabled by an earlier handler of this phase is skipped.
+  for (Component* component : runnable) {
+    if (!component->tornDown_ && component->enabled_ && component->object().activeInHierarchy()) f(*component);
+  }
+}
+
+void Scene::RunPendingStarts() {
+  std::vector<Component*> waiting;
+  int passes = 0;
+  while (!pendingStart_.empty() && passes++ < kMaxPhasePasses) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* component : batch) {
+      if (component->tornDown_ || component->started_) continue;
+      if (component->enabled_ && component->object().activeInHierarchy()) {
+        component->started_ = true;
+        component->Start();
+      } else {
+        waiting.push_back(component);
+      }
+    }
+  }
+  pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
+}
+
+void Scene::RunFixedUpdate() {
+  ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+}
+
+void Scene::RunUpdate() {
+  ForEachRunnable([](Component& c) { c.Update(); });
+}
+
+void Scene::RunDelayedCallsAndRoutines() {
+  UpdateClock();
+  invokes_.RunDue(clock_.gameTime);
+  routines_.ResumeDue(clock_);
+}
+
+void Scene::RunLateUpdate() {
+  ForEachRunnable([](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::RunEndOfFrame() {
+  UpdateClock();
+  routines_.ResumeEndOfFrame(clock_);
+}
+
+void Scene::ProcessDestruction() {
+  const double now = app_.time().time;
+  for (auto& delayed : delayedDestroy_) {
+    if (delayed.due <= now) {
+      if (auto object = delayed.object.lock()) Destroy(*object);
+      delayed.object.reset();
+    }
+  }
+  std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object.expired(); });
+
+  int passes = 0;
+  while (!pendingDestroy_.empty() && passes++ < kMaxPhasePasses) {
+    std::vector<std::weak_ptr<Object>> batch;
+    batch.swap(pendingDestroy_);
+    for (auto& weak : batch) {
+      if (auto object = weak.lock(); object && object->alive()) TearDown(*object);
+    }
+  }
+  std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
+}
+
+void Scene::TearDown(Object& object) {
+  const bool wasActive = object.activeInHierarchy();
+  for (const auto& component : object.components()) {
+    if (wasActive && component->enableReported_) {
+      component->enableReported_ = false;
+      component->OnDisable();
+    }
+    invokes_.Cancel(*component);
+    routines_.StopAll(*component);
+  }
+  // Children go with their parent; copy the list, since tearing down detaches them.
+  const std::vector<Transform*> children = object.transform().children();
+  for (Transform* child : children) {
+    if (child->object().alive()) TearDown(child->object());
+  }
+  for (const auto& component : object.components()) {
+    if (component->awoken_) component->OnDestroy();
+    component->tornDown_ = true;
+  }
+  object.transform().DetachFromParent();
+  object.tornDown_ = true;
+}
+
+void Scene::Unload() {
+  for (Object* root : RootObjects()) {
+    if (root->alive()) TearDown(*root);
+  }
+  // Objects torn down by handlers above may have created new ones; those go too.
+  for (int pass = 0; pass < kMaxPhasePasses; ++pass) {
+    auto roots = RootObjects();
+    if (roots.empty()) break;
+    for (Object* root : roots) TearDown(*root);
+  }
+  std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
+  pendingStart_.clear();
+  pendingAwake_.clear();
+  pendingDestroy_.clear();
+  delayedDestroy_.clear();
+}
+
+}  // namespace Engine

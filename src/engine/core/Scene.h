@@ -1,0 +1,124 @@
+#pragma once
+// A loaded scene: owns its objects, runs their lifecycle phases, defers destruction to the end of the frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/InvokeScheduler.h"
+#include "engine/core/Object.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace Engine {
+
+class Application;
+class PhysicsWorld;
+
+class Scene {
+ public:
+  Scene(Application& app, std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  Application& app() const { return app_; }
+
+  /// A new active object at the origin, under `parent` or at the root.
+  Object& CreateObject(std::string name, Transform* parent = nullptr);
+  /// A copy of the named template at a world position and rotation, optionally under a parent.
+  /// Logs an error and returns nullptr for an unknown template.
+  Object* Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                      Transform* parent = nullptr);
+  /// Destroys the object (and its children) at the end of this frame, or after `delay` seconds of game time.
+  void Destroy(Object& object, float delay = 0.0f);
+
+  /// The first effectively active object with that name.
+  Object* Find(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    for (const auto& object : objects_) {
+      if (!object->alive() || !object->activeInHierarchy()) continue;
+      if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& object : objects_) {
+      if (!object->alive() || !object->activeInHierarchy()) continue;
+      for (T* found : object->GetComponents<T>()) out.push_back(found);
+    }
+    return out;
+  }
+  /// Every object, in creation order (torn-down ones are removed at the end of the frame).
+  const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+  std::vector<Object*> RootObjects() const;
+
+  PhysicsWorld& physics();
+  bool hasPhysics() const { return physics_ != nullptr; }
+  InvokeScheduler& invokes() { return invokes_; }
+  RoutineScheduler& routines() { return routines_; }
+  /// The clock routines read when they start waiting, brought up to date.
+  const RoutineClock& routineClock() {
+    UpdateClock();
+    return clock_;
+  }
+
+  /// While a scope lives, set-up of new components waits; it runs, in creation order, when the last scope ends.
+  class ConstructionScope {
+   public:
+    explicit ConstructionScope(Scene& scene);
+    ~ConstructionScope();
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+   private:
+    Scene& scene_;
+  };
+  bool constructing() const { return constructionDepth_ > 0; }
+
+  // Frame phases, in the order the application runs them.
+  void RunPendingStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunDelayedCallsAndRoutines();
+  void RunLateUpdate();
+  void ProcessDestruction();
+  void RunEndOfFrame();
+  /// Tears every object down (OnDisable, OnDestroy), as when the scene is unloaded.
+  void Unload();
+
+ private:
+  friend class Object;
+  friend class Component;
+
+  void QueueAwake(Component& component) { pendingAwake_.push_back(&component); }
+  void QueueStart(Component& component) { pendingStart_.push_back(&component); }
+  void TearDown(Object& object);
+  void UpdateClock();
+  template <class F>
+  void ForEachRunnable(F&& f);
+
+  Application& app_;
+  std::string name_;
+  int buildIndex_;
+  std::vector<std::shared_ptr<Object>> objects_;
+  std::vector<Component*> pendingAwake_;
+  std::vector<Component*> pendingStart_;
+  std::vector<std::weak_ptr<Object>> pendingDestroy_;
+  struct DelayedDestroy {
+    std::weak_ptr<Object> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroy_;
+  int constructionDepth_ = 0;
+  InvokeScheduler invokes_;
+  RoutineScheduler routines_;
+  RoutineClock clock_;
+  std::unique_ptr<PhysicsWorld> physics_;
+};
+
+}  // namespace Engine
