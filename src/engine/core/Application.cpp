@@ -48,6 +48,7 @@ Application::Scope::~Scope() { current = previous_; }
 
 void Application::Tick(double realDeltaSeconds) {
   Scope scope(*this);
+  ++time_.frameCount;
   const double realDt = std::max(0.0, realDeltaSeconds);
   time_.realtimeSinceStartup += realDt;
   time_.unscaledDeltaTime = static_cast<float>(std::min(realDt, static_cast<double>(Time::kMaximumDeltaTime)));
@@ -84,7 +85,6 @@ void Application::Tick(double realDeltaSeconds) {
   renderer_->Render(shown);
   shown.RunEndOfFrame();
   prefs_->SaveIfDue(time_.realtimeSinceStartup);
-  ++time_.frameCount;
 }
 
 }  // namespace Engine

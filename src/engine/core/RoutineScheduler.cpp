@@ -22,8 +22,9 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, const Routi
   Entry& ref = *entry;
   entries_.push_back(std::move(entry));
   Resume(ref);
+  const RoutineId id = ref.stopped ? 0 : ref.id;
   Sweep();
-  return ref.stopped ? 0 : ref.id;
+  return id;
 }
 
 void RoutineScheduler::Resume(Entry& entry) {

@@ -191,6 +191,9 @@ void Scene::TearDown(Object& object) {
   for (const auto& component : object.components()) {
     if (component->awoken_) component->OnDestroy();
     component->tornDown_ = true;
+    // The queues hold raw pointers; the component is freed once the object leaves objects_.
+    std::erase(pendingStart_, component.get());
+    std::erase(pendingAwake_, component.get());
   }
   object.transform().DetachFromParent();
   object.tornDown_ = true;

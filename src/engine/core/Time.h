@@ -14,7 +14,7 @@ struct Time {
   double realtimeSinceStartup = 0.0;
   float fixedDeltaTime = kFixedDeltaTime;
   float timeScale = 1.0f;
-  int frameCount = 0;
+  int frameCount = 0;              ///< number of the frame being run (or last run), from 1
   bool inFixedStep = false;
 
   /// The time of the current application.
