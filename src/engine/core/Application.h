@@ -21,9 +21,9 @@ struct ApplicationOptions {
   /// Folder of prefs.json; empty keeps the preferences in memory only.
   std::filesystem::path profileDir;
   uint64_t seed = 0x5eed;
-  std::unique_ptr<Renderer> renderer;      ///< NullRenderer when empty
-  std::unique_ptr<InputBackend> input;     ///< NullInputBackend when empty
-  std::unique_ptr<Audio> audio;            ///< NullAudio when empty
+  std::unique_ptr<Renderer> renderer{};    ///< NullRenderer when empty
+  std::unique_ptr<InputBackend> input{};   ///< NullInputBackend when empty
+  std::unique_ptr<Audio> audio{};          ///< NullAudio when empty
 };
 
 class Application {
