@@ -1,0 +1,11 @@
+#include "net/SteadyClock.h"
+
+namespace Net {
+
+SteadyClock::SteadyClock() : origin_(std::chrono::steady_clock::now()) {}
+
+double SteadyClock::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+}
+
+}  // namespace Net

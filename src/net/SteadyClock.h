@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+
+#include "net/Clock.h"
+
+namespace Net {
+
+/// Wall time from the monotonic system clock, counted from the clock's construction.
+class SteadyClock final : public Clock {
+ public:
+  SteadyClock();
+  double Now() const override;
+
+ private:
+  std::chrono::steady_clock::time_point origin_;
+};
+
+}  // namespace Net

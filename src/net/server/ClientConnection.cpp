@@ -1,0 +1,32 @@
+#include "net/server/ClientConnection.h"
+
+namespace Net {
+
+ClientConnection::ClientConnection(ConnectionId id_, double now, const ServerConfig& config)
+    : id(id_),
+      connectedAt(now),
+      requests_(config.requestsPerSecond, config.requestBurst, now),
+      strikes_(static_cast<double>(config.maxStrikes) / config.strikeWindow, static_cast<double>(config.maxStrikes),
+               now) {}
+
+std::string ClientConnection::Label() const {
+  if (!handshaken) return "#" + std::to_string(id);
+  return "'" + nickname + "' (#" + std::to_string(id) + ")";
+}
+
+bool ClientConnection::ShouldLogRefusal(double now) {
+  if (now - lastRefusalLog_ >= 1.0) {
+    lastRefusalLog_ = now;
+    return true;
+  }
+  ++suppressed_;
+  return false;
+}
+
+uint64_t ClientConnection::TakeSuppressedRefusals() {
+  uint64_t n = suppressed_;
+  suppressed_ = 0;
+  return n;
+}
+
+}  // namespace Net

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "net/client/RoomTypes.h"
+#include "net/transport/Transport.h"
+#include "net/wire/Records.h"
+
+namespace Net {
+
+/// One room of the server: members, properties, networked objects and the buffer replayed to joiners.
+class Room {
+ public:
+  struct Member {
+    ConnectionId connection;
+    PlayerInfo info;
+  };
+  /// A buffered remote call; sealed calls are kept open and sealed again for each joiner.
+  struct BufferedCall {
+    int32_t sender;
+    int32_t viewId;
+    std::string method;
+    ValueArray args;
+    bool encrypted;
+    double serverTime;
+  };
+  /// What a joiner gets after the room itself, in the order it happened: instantiations (by view id,
+  /// read from `objects` as they are now) and buffered calls.
+  using BufferEntry = std::variant<int32_t, BufferedCall>;
+
+  Room(uint64_t serial, std::string version, std::string name, const RoomOptions& options);
+
+  /// Adds a participant with the next actor number; the first one becomes master.
+  int32_t AddMember(ConnectionId connection, std::string nickname, Hashtable props);
+  /// Removes a participant. If it was master, the lowest remaining actor number becomes master; the
+  /// result is then true.
+  bool RemoveMember(int32_t actor);
+  Member* FindMember(int32_t actor);
+  bool Empty() const { return members.empty(); }
+  bool Full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
+
+  /// The participant that may stream, destroy and (for room objects) act for `viewId`: its owner while
+  /// the owner is a member, else the master. 0 for an unknown instantiated view.
+  int32_t ControllerOf(int32_t viewId) const;
+  /// Objects owned by `actor` become orphans (controlled by the master from now on).
+  void OrphanObjectsOf(int32_t actor);
+  /// Removes an object and every buffered entry about it.
+  void RemoveObject(int32_t viewId);
+  /// View ids of objects owned by `actor` that are not room objects.
+  std::vector<int32_t> ObjectsOwnedBy(int32_t actor) const;
+
+  /// Connections of every member except `exceptActor` (0: everyone).
+  void Receivers(int32_t exceptActor, std::vector<ConnectionId>& out) const;
+  RoomInfo Listing() const;
+  std::vector<PlayerInfo> PlayerList() const;
+  bool IsListedKey(std::string_view key) const;
+
+  uint64_t serial;  ///< creation order (random join prefers older rooms)
+  std::string version;
+  std::string name;
+  uint8_t maxPlayers;
+  bool open;
+  bool visible;
+  bool cleanupOnLeave;
+  Hashtable props;
+  std::vector<std::string> lobbyKeys;
+  std::string level;
+  int32_t master = 0;
+  std::map<int32_t, Member> members;  ///< by actor number
+  std::map<int32_t, NetObject> objects;
+  std::vector<BufferEntry> buffer;
+
+ private:
+  int32_t nextActor_ = 1;
+};
+
+}  // namespace Net

@@ -1,0 +1,543 @@
+#include "net/server/ServerCore.h"
+
+#include "net/crypto/SealedCall.h"
+#include "net/wire/MessageCodec.h"
+
+namespace Net {
+
+namespace {
+
+bool PropsMatch(const Hashtable& props, const Hashtable& expected) {
+  for (const auto& [key, value] : expected) {
+    auto it = props.find(key);
+    if (it == props.end() || !(it->second == value)) return false;
+  }
+  return true;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+ServerCore::ServerCore(Transport& transport, const Clock& clock, ServerConfig config, Logger log)
+    : transport_(transport), clock_(clock), config_(config), log_(std::move(log)), origin_(clock.Now()) {}
+
+ServerCore::~ServerCore() = default;
+
+void ServerCore::Service() {
+  TransportEvent event;
+  while (transport_.Poll(event)) {
+    switch (event.kind) {
+      case TransportEvent::Kind::Connected: OnConnected(event.peer); break;
+      case TransportEvent::Kind::Received: OnPacket(event.peer, event.channel, event.data); break;
+      case TransportEvent::Kind::Disconnected: OnDisconnected(event.peer, event.cause); break;
+    }
+  }
+  const double now = ServerTime();
+  if (now >= nextRoomListPush_ && !dirtyLobbies_.empty()) {
+    PushRoomLists();
+    nextRoomListPush_ = now + config_.roomListInterval;
+  }
+  if (now >= nextHandshakeCheck_) {
+    ExpireHandshakes();
+    nextHandshakeCheck_ = now + 1.0;
+  }
+}
+
+void ServerCore::Shutdown() {
+  std::vector<ConnectionId> ids;
+  for (const auto& [id, c] : connections_) ids.push_back(id);
+  for (ConnectionId id : ids) Drop(*connections_.at(id), DisconnectCause::ServerShutdown, "server shutdown");
+}
+
+ServerStats ServerCore::Stats() const {
+  ServerStats s = stats_;
+  s.connections = connections_.size();
+  s.rooms = rooms_.size();
+  return s;
+}
+
+const Room* ServerCore::FindRoom(const std::string& version, const std::string& name) const {
+  auto it = roomsByName_.find({version, name});
+  return it == roomsByName_.end() ? nullptr : it->second;
+}
+
+// --- Transport events ---------------------------------------------------------------------------------
+
+void ServerCore::OnConnected(ConnectionId id) {
+  connections_[id] = std::make_unique<ClientConnection>(id, ServerTime(), config_);
+  log_.Debug("connection #" + std::to_string(id) + " opened");
+}
+
+void ServerCore::OnDisconnected(ConnectionId id, DisconnectCause cause) {
+  if (!connections_.count(id)) return;
+  Forget(id, DisconnectCauseName(cause));
+}
+
+void ServerCore::OnPacket(ConnectionId id, Channel channel, std::span<const uint8_t> bytes) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  ClientConnection& c = *it->second;
+  ++stats_.packetsIn;
+  stats_.bytesIn += bytes.size();
+  const double now = ServerTime();
+  const uint8_t op = bytes.empty() ? 0 : bytes[0];
+  if (!c.Admit(now)) {
+    Refuse(c, op, ErrorCode::Throttled, "request rate exceeded", false);
+    return;
+  }
+  auto decoded = MessageCodec::DecodeClient(bytes);
+  if (!decoded) {
+    Refuse(c, op, ErrorCode::Malformed, "malformed request: " + decoded.Error().ToString());
+    return;
+  }
+  const Msg::ClientMessage& message = decoded.Value();
+  const bool isState = std::holds_alternative<Msg::State>(message);
+  if (isState != (channel == Channel::Unreliable)) {
+    Refuse(c, op, ErrorCode::Malformed, std::string(Msg::MessageName(op)) + " on the wrong channel", !isState);
+    return;
+  }
+  if (!c.handshaken && !std::holds_alternative<Msg::Hello>(message)) {
+    Refuse(c, op, ErrorCode::NotHandshaken, std::string(Msg::MessageName(op)) + " before hello");
+    return;
+  }
+  std::visit([&](const auto& m) { Handle(c, m); }, message);
+}
+
+// --- Refusals and drops -------------------------------------------------------------------------------
+
+bool ServerCore::Refuse(ClientConnection& c, uint8_t op, ErrorCode code, const std::string& why, bool reply) {
+  ++stats_.refused;
+  const double now = ServerTime();
+  if (c.ShouldLogRefusal(now)) {
+    const uint64_t suppressed = c.TakeSuppressedRefusals();
+    log_.Warn("refused " + std::string(Msg::MessageName(op)) + " from " + c.Label() + ": " + why +
+              (suppressed ? " (" + std::to_string(suppressed) + " more refusals not logged)" : ""));
+  }
+  if (!c.Strike(now)) {
+    Drop(c, DisconnectCause::Flooding, "too many refused requests");
+    return false;
+  }
+  if (reply) SendTo(c.id, Msg::Refused{op, code, why});
+  return true;
+}
+
+void ServerCore::Drop(ClientConnection& c, DisconnectCause cause, const std::string& why) {
+  const ConnectionId id = c.id;
+  if (cause == DisconnectCause::Flooding || cause == DisconnectCause::ProtocolError) ++stats_.dropped;
+  log_.Info("dropping " + c.Label() + ": " + why);
+  SendTo(id, Msg::Disconnecting{cause, why});
+  transport_.Disconnect(id);
+  Forget(id, DisconnectCauseName(cause));
+}
+
+void ServerCore::Forget(ConnectionId id, const std::string& reason) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  ClientConnection& c = *it->second;
+  if (c.room) LeaveRoom(c, reason);
+  log_.Info("connection " + c.Label() + " closed: " + reason);
+  connections_.erase(it);
+}
+
+void ServerCore::ExpireHandshakes() {
+  const double now = ServerTime();
+  std::vector<ConnectionId> late;
+  for (const auto& [id, c] : connections_) {
+    if (!c->handshaken && now - c->connectedAt > config_.handshakeTimeout) late.push_back(id);
+  }
+  for (ConnectionId id : late) Drop(*connections_.at(id), DisconnectCause::ProtocolError, "no hello in time");
+}
+
+// --- Sending ------------------------------------------------------------------------------------------
+
+void ServerCore::SendBytes(std::span<const ConnectionId> to, Channel channel, std::span<const uint8_t> bytes) {
+  if (to.empty()) return;
+  stats_.packetsOut += to.size();
+  stats_.bytesOut += bytes.size() * to.size();
+  transport_.SendToMany(to, channel, bytes);
+}
+
+template <class M>
+void ServerCore::SendTo(ConnectionId to, const M& message, Channel channel) {
+  scratch_.clear();
+  auto encoded = MessageCodec::Encode(Msg::ServerMessage(message), scratch_);
+  if (!encoded) {
+    log_.Error(std::string("cannot encode ") + M::kName + ": " + encoded.Error().ToString());
+    return;
+  }
+  SendBytes(std::span(&to, 1), channel, scratch_);
+}
+
+template <class M>
+void ServerCore::SendToRoom(const Room& room, int32_t exceptActor, const M& message, Channel channel) {
+  room.Receivers(exceptActor, receivers_);
+  if (receivers_.empty()) return;
+  scratch_.clear();
+  auto encoded = MessageCodec::Encode(Msg::ServerMessage(message), scratch_);
+  if (!encoded) {
+    log_.Error(std::string("cannot encode ") + M::kName + ": " + encoded.Error().ToString());
+    return;
+  }
+  SendBytes(receivers_, channel, scratch_);
+}
+
+void ServerCore::SendRoomList(const ClientConnection& c) {
+  Msg::RoomList list;
+  for (const auto& [serial, room] : rooms_) {
+    if (room->version != c.version || !room->visible) continue;
+    if (list.rooms.size() == Limits::kMaxListedRooms) break;
+    list.rooms.push_back(room->Listing());
+  }
+  SendTo(c.id, list);
+}
+
+void ServerCore::PushRoomLists() {
+  for (const auto& [id, c] : connections_) {
+    if (c->inLobby && !c->room && dirtyLobbies_.count(c->version)) SendRoomList(*c);
+  }
+  dirtyLobbies_.clear();
+}
+
+// --- Checks -------------------------------------------------------------------------------------------
+
+bool ServerCore::CheckInRoom(ClientConnection& c, uint8_t op) {
+  if (c.room) return true;
+  Refuse(c, op, ErrorCode::NotInRoom, "not in a room");
+  return false;
+}
+
+bool ServerCore::CheckMaster(ClientConnection& c, uint8_t op) {
+  if (!CheckInRoom(c, op)) return false;
+  if (c.room->master == c.actor) return true;
+  Refuse(c, op, ErrorCode::NotMaster, "actor " + std::to_string(c.actor) + " is not the master of room " +
+                                         Quoted(c.room->name));
+  return false;
+}
+
+bool ServerCore::CheckView(ClientConnection& c, uint8_t op, int32_t viewId) {
+  if (viewId <= 0) {
+    Refuse(c, op, ErrorCode::BadViewId, "view id " + std::to_string(viewId));
+    return false;
+  }
+  if (viewId > kMaxSceneViewId && !c.room->objects.count(viewId)) {
+    Refuse(c, op, ErrorCode::NoSuchObject, "no object " + std::to_string(viewId) + " in room " + Quoted(c.room->name));
+    return false;
+  }
+  return true;
+}
+
+// --- Connection and lobby -----------------------------------------------------------------------------
+
+void ServerCore::Handle(ClientConnection& c, const Msg::Hello& m) {
+  if (c.handshaken) {
+    Refuse(c, m.kId, ErrorCode::AlreadyHandshaken, "second hello");
+    return;
+  }
+  if (!c.crypto.DeriveAsServer(m.publicKey)) {
+    Drop(c, DisconnectCause::ProtocolError, "unusable public key");
+    return;
+  }
+  c.handshaken = true;
+  c.version = m.gameVersion;
+  c.nickname = m.nickname;
+  log_.Info("connection " + c.Label() + " connected with game version " + Quoted(c.version));
+  SendTo(c.id, Msg::Welcome{c.crypto.OwnPublicKey(), ServerTime()});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::JoinLobby&) {
+  c.inLobby = true;
+  SendTo(c.id, Msg::JoinedLobby{});
+  if (!c.room) SendRoomList(c);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::TimeRequest& m) {
+  SendTo(c.id, Msg::TimeResponse{m.clientTime, ServerTime()});
+}
+
+// --- Rooms --------------------------------------------------------------------------------------------
+
+void ServerCore::Handle(ClientConnection& c, const Msg::JoinRandomRoom& m) {
+  if (c.room) {
+    Refuse(c, m.kId, ErrorCode::AlreadyInRoom, "already in room " + Quoted(c.room->name));
+    return;
+  }
+  for (const auto& [serial, room] : rooms_) {
+    if (room->version != c.version || !room->open || !room->visible || room->Full()) continue;
+    if (m.expectedMaxPlayers != 0 && room->maxPlayers != m.expectedMaxPlayers) continue;
+    if (!PropsMatch(room->props, m.expected)) continue;
+    EnterRoom(c, *room, m.nickname, m.playerProps, false);
+    return;
+  }
+  // An expected outcome of matchmaking, not a fault: no strike.
+  SendTo(c.id, Msg::Refused{m.kId, ErrorCode::NoMatchingRoom, "no open room matches"});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::CreateRoom& m) {
+  if (c.room) {
+    Refuse(c, m.kId, ErrorCode::AlreadyInRoom, "already in room " + Quoted(c.room->name));
+    return;
+  }
+  std::string name = m.name;
+  if (name.empty()) {
+    do {
+      name = "room-" + std::to_string(nextRoomSerial_++);
+    } while (roomsByName_.count({c.version, name}));
+  } else if (roomsByName_.count({c.version, name})) {
+    SendTo(c.id, Msg::Refused{m.kId, ErrorCode::NameInUse, "a room named " + Quoted(name) + " exists"});
+    return;
+  }
+  RoomOptions options;
+  options.maxPlayers = m.maxPlayers;
+  options.visible = m.visible;
+  options.open = m.open;
+  options.cleanupOnLeave = m.cleanupOnLeave;
+  options.props = m.props;
+  options.lobbyKeys = m.lobbyKeys;
+  auto room = std::make_unique<Room>(nextRoomSerial_++, c.version, name, options);
+  Room& ref = *room;
+  roomsByName_[{c.version, name}] = room.get();
+  rooms_.emplace(ref.serial, std::move(room));
+  log_.Info("room " + Quoted(name) + " created by " + c.Label() + " (max " +
+            (m.maxPlayers ? std::to_string(m.maxPlayers) : std::string("unlimited")) + ")");
+  EnterRoom(c, ref, m.nickname, m.playerProps, true);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::JoinRoom& m) {
+  if (c.room) {
+    Refuse(c, m.kId, ErrorCode::AlreadyInRoom, "already in room " + Quoted(c.room->name));
+    return;
+  }
+  auto it = roomsByName_.find({c.version, m.name});
+  if (it == roomsByName_.end()) {
+    SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomNotFound, "no room named " + Quoted(m.name)});
+  } else if (!it->second->open) {
+    SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomClosed, "room " + Quoted(m.name) + " is closed"});
+  } else if (it->second->Full()) {
+    SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomFull, "room " + Quoted(m.name) + " is full"});
+  } else {
+    EnterRoom(c, *it->second, m.nickname, m.playerProps, false);
+  }
+}
+
+void ServerCore::EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props,
+                           bool created) {
+  c.nickname = nickname;
+  c.actor = room.AddMember(c.id, nickname, props);
+  c.room = &room;
+  log_.Info(c.Label() + " joined room " + Quoted(room.name) + " as actor " + std::to_string(c.actor));
+
+  Msg::JoinedRoom joined{room.name,  c.actor,    room.master,  room.maxPlayers, room.open,
+                         room.visible, room.props, room.PlayerList(), room.level,  created};
+  SendTo(c.id, joined);
+  for (const auto& entry : room.buffer) {
+    if (const auto* viewId = std::get_if<int32_t>(&entry)) {
+      SendInstantiated({c.id}, room.objects.at(*viewId), ServerTime());
+    } else {
+      SendCall(c.id, std::get<Room::BufferedCall>(entry));
+    }
+  }
+  SendToRoom(room, c.actor, Msg::PlayerJoined{room.FindMember(c.actor)->info});
+  MarkLobbyDirty(room.version);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::LeaveRoom& m) {
+  if (!CheckInRoom(c, m.kId)) return;
+  LeaveRoom(c, "left");
+  if (c.inLobby) SendRoomList(c);
+}
+
+void ServerCore::LeaveRoom(ClientConnection& c, const std::string& reason) {
+  Room& room = *c.room;
+  const int32_t actor = c.actor;
+  c.room = nullptr;
+  c.actor = 0;
+  log_.Info(c.Label() + " left room " + Quoted(room.name) + " (" + reason + ")");
+  const bool masterSwitched = room.RemoveMember(actor);
+  MarkLobbyDirty(room.version);
+  if (room.Empty()) {
+    CloseRoom(room);
+    return;
+  }
+  if (room.cleanupOnLeave) {
+    for (int32_t viewId : room.ObjectsOwnedBy(actor)) {
+      room.RemoveObject(viewId);
+      SendToRoom(room, 0, Msg::Destroyed{viewId});
+    }
+  } else {
+    room.OrphanObjectsOf(actor);
+  }
+  SendToRoom(room, 0, Msg::PlayerLeft{actor});
+  if (masterSwitched) {
+    log_.Info("room " + Quoted(room.name) + " master switched to actor " + std::to_string(room.master) + " (" +
+              Quoted(room.FindMember(room.master)->info.nickname) + ")");
+    SendToRoom(room, 0, Msg::MasterSwitched{room.master});
+  }
+}
+
+void ServerCore::CloseRoom(Room& room) {
+  log_.Info("room " + Quoted(room.name) + " closed");
+  roomsByName_.erase({room.version, room.name});
+  rooms_.erase(room.serial);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::KickPlayer& m) {
+  if (!CheckMaster(c, m.kId)) return;
+  Room::Member* target = c.room->FindMember(m.actor);
+  if (!target) {
+    Refuse(c, m.kId, ErrorCode::NoSuchPlayer, "no actor " + std::to_string(m.actor) + " in the room");
+    return;
+  }
+  if (m.actor == c.actor) {
+    Refuse(c, m.kId, ErrorCode::InvalidArgument, "a master cannot kick itself");
+    return;
+  }
+  log_.Info(c.Label() + " kicks actor " + std::to_string(m.actor) + " from room " + Quoted(c.room->name));
+  Drop(*connections_.at(target->connection), DisconnectCause::Kicked, "kicked by the master");
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
+  if (!CheckInRoom(c, m.kId)) return;
+  Room& room = *c.room;
+  MergeProperties(room.props, m.props);
+  for (const auto& [key, value] : m.props) {
+    if (room.IsListedKey(key)) MarkLobbyDirty(room.version);
+  }
+  SendToRoom(room, c.actor, Msg::RoomPropsChanged{c.actor, m.props});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
+  if (!CheckInRoom(c, m.kId)) return;
+  Room::Member* target = c.room->FindMember(m.actor);
+  if (!target) {
+    Refuse(c, m.kId, ErrorCode::NoSuchPlayer, "no actor " + std::to_string(m.actor) + " in the room");
+    return;
+  }
+  MergeProperties(target->info.props, m.props);
+  SendToRoom(*c.room, c.actor, Msg::PlayerPropsChanged{c.actor, m.actor, m.props});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {
+  if (!CheckMaster(c, m.kId)) return;
+  c.room->open = m.open;
+  c.room->visible = m.visible;
+  MarkLobbyDirty(c.room->version);
+  SendToRoom(*c.room, c.actor, Msg::RoomFlagsChanged{m.open, m.visible});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::LoadLevel& m) {
+  if (!CheckMaster(c, m.kId)) return;
+  c.room->level = m.level;
+  log_.Info("room " + Quoted(c.room->name) + " loads level " + Quoted(m.level));
+  SendToRoom(*c.room, c.actor, Msg::LevelLoaded{m.level});
+}
+
+// --- Calls, objects, state ----------------------------------------------------------------------------
+
+void ServerCore::Handle(ClientConnection& c, const Msg::Rpc& m) {
+  if (!CheckInRoom(c, m.kId) || !CheckView(c, m.kId, m.viewId)) return;
+  RelayCall(c, m.target, m.viewId, m.method, m.args, false);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::SealedRpc& m) {
+  if (!CheckInRoom(c, m.kId) || !CheckView(c, m.kId, m.viewId)) return;
+  auto plain = c.crypto.Open(m.sealed, SealedCall::ContextToServer(m.viewId, m.target));
+  if (!plain) {
+    Refuse(c, m.kId, ErrorCode::DecryptFailed, "sealed call on view " + std::to_string(m.viewId) + " does not open");
+    return;
+  }
+  auto call = SealedCall::Decode(*plain);
+  if (!call) {
+    Refuse(c, m.kId, ErrorCode::Malformed, "sealed call on view " + std::to_string(m.viewId) + " is malformed");
+    return;
+  }
+  RelayCall(c, m.target, m.viewId, std::move(call->method), std::move(call->args), true);
+}
+
+void ServerCore::RelayCall(ClientConnection& c, RpcTarget target, int32_t viewId, std::string method,
+                           ValueArray args, bool encrypted) {
+  Room& room = *c.room;
+  Room::BufferedCall call{c.actor, viewId, std::move(method), std::move(args), encrypted, ServerTime()};
+  const int32_t except = target == RpcTarget::AllViaServer ? 0 : c.actor;
+  if (encrypted) {
+    for (const auto& [actor, member] : room.members) {
+      if (actor != except) SendCall(member.connection, call);
+    }
+  } else {
+    SendToRoom(room, except, Msg::RpcEvent{call.sender, call.viewId, call.serverTime, call.method, call.args});
+  }
+  if (target == RpcTarget::AllBuffered) room.buffer.emplace_back(std::move(call));
+}
+
+void ServerCore::SendCall(ConnectionId to, const Room::BufferedCall& call) {
+  if (!call.encrypted) {
+    SendTo(to, Msg::RpcEvent{call.sender, call.viewId, call.serverTime, call.method, call.args});
+    return;
+  }
+  const ClientConnection& receiver = *connections_.at(to);
+  auto sealed = receiver.crypto.Seal(SealedCall::Encode(call.method, call.args),
+                                     SealedCall::ContextToClient(call.sender, call.viewId));
+  SendTo(to, Msg::SealedRpcEvent{call.sender, call.viewId, call.serverTime, std::move(sealed)});
+}
+
+void ServerCore::SendInstantiated(const std::vector<ConnectionId>& to, const NetObject& o, double serverTime) {
+  scratch_.clear();
+  Msg::Instantiated event{o.viewId, o.owner, o.creator, o.roomOwned, o.templateName, o.position, o.rotation, o.data,
+                          serverTime};
+  if (MessageCodec::Encode(Msg::ServerMessage(std::move(event)), scratch_)) SendBytes(to, Channel::Reliable, scratch_);
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::Instantiate& m) {
+  if (!CheckInRoom(c, m.kId)) return;
+  Room& room = *c.room;
+  const bool inOwnRange = c.actor < INT32_MAX / kViewIdsPerActor && m.viewId / kViewIdsPerActor == c.actor &&
+                          m.viewId % kViewIdsPerActor != 0;
+  if (!inOwnRange || room.objects.count(m.viewId)) {
+    Refuse(c, m.kId, ErrorCode::BadViewId,
+           "view id " + std::to_string(m.viewId) + " is taken or not allocated to actor " + std::to_string(c.actor));
+    return;
+  }
+  if (m.roomOwned && room.master != c.actor) {
+    Refuse(c, m.kId, ErrorCode::NotMaster, "only the master creates room objects");
+    return;
+  }
+  NetObject object{m.viewId, m.templateName, m.roomOwned ? 0 : c.actor, c.actor, m.roomOwned, m.position,
+                   m.rotation, m.data};
+  room.objects.emplace(m.viewId, object);
+  room.buffer.emplace_back(m.viewId);
+  room.Receivers(c.actor, receivers_);
+  SendInstantiated(receivers_, object, ServerTime());
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::Destroy& m) {
+  if (!CheckInRoom(c, m.kId)) return;
+  Room& room = *c.room;
+  if (!room.objects.count(m.viewId)) {
+    Refuse(c, m.kId, ErrorCode::NoSuchObject, "no object " + std::to_string(m.viewId));
+    return;
+  }
+  if (room.ControllerOf(m.viewId) != c.actor) {
+    Refuse(c, m.kId, ErrorCode::NotController,
+           "actor " + std::to_string(c.actor) + " does not control object " + std::to_string(m.viewId));
+    return;
+  }
+  room.RemoveObject(m.viewId);
+  SendToRoom(room, c.actor, Msg::Destroyed{m.viewId});
+}
+
+void ServerCore::Handle(ClientConnection& c, const Msg::State& m) {
+  // State packets get no reply: they are unreliable and many; a refusal is logged and counted.
+  if (!c.room) {
+    Refuse(c, m.kId, ErrorCode::NotInRoom, "state packet outside a room", false);
+    return;
+  }
+  const int32_t controller = m.viewId > 0 ? c.room->ControllerOf(m.viewId) : 0;
+  if (controller != c.actor) {
+    Refuse(c, m.kId, controller == 0 ? ErrorCode::NoSuchObject : ErrorCode::NotController,
+           "state of view " + std::to_string(m.viewId) + " from a non-controller", false);
+    return;
+  }
+  SendToRoom(*c.room, c.actor, Msg::StateEvent{c.actor, m.viewId, m.timestamp, m.data}, Channel::Unreliable);
+}
+
+}  // namespace Net

@@ -1,0 +1,116 @@
+#pragma once
+// The room service as a transport-agnostic state machine. Service() takes the transport's events (new
+// connections, packets, disconnects), answers them through the same transport, and runs timed work.
+// The server owns membership, the master role and ownership and checks every request against them;
+// game data it only relays.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/Clock.h"
+#include "net/Logger.h"
+#include "net/server/ClientConnection.h"
+#include "net/server/Room.h"
+#include "net/server/ServerConfig.h"
+#include "net/server/ServerStats.h"
+#include "net/transport/Transport.h"
+#include "net/wire/Messages.h"
+
+namespace Net {
+
+class ServerCore {
+ public:
+  /// `transport` and `clock` must outlive the core. Server time is `clock` time since construction.
+  ServerCore(Transport& transport, const Clock& clock, ServerConfig config = {}, Logger log = {});
+  ~ServerCore();
+  ServerCore(const ServerCore&) = delete;
+  ServerCore& operator=(const ServerCore&) = delete;
+
+  /// Handles every pending transport event, then timed work (room-list pushes, handshake timeouts).
+  void Service();
+  /// Tells every client the server stops and closes every connection.
+  void Shutdown();
+
+  /// The synchronised clock: seconds since the core started.
+  double ServerTime() const { return clock_.Now() - origin_; }
+  ServerStats Stats() const;
+  /// The room named `name` of game version `version`, or null.
+  const Room* FindRoom(const std::string& version, const std::string& name) const;
+
+ private:
+  using RoomKey = std::pair<std::string, std::string>;  ///< (version, name)
+
+  void OnConnected(ConnectionId id);
+  void OnPacket(ConnectionId id, Channel channel, std::span<const uint8_t> bytes);
+  void OnDisconnected(ConnectionId id, DisconnectCause cause);
+
+  void Handle(ClientConnection& c, const Msg::Hello& m);
+  void Handle(ClientConnection& c, const Msg::JoinLobby& m);
+  void Handle(ClientConnection& c, const Msg::JoinRandomRoom& m);
+  void Handle(ClientConnection& c, const Msg::CreateRoom& m);
+  void Handle(ClientConnection& c, const Msg::JoinRoom& m);
+  void Handle(ClientConnection& c, const Msg::LeaveRoom& m);
+  void Handle(ClientConnection& c, const Msg::KickPlayer& m);
+  void Handle(ClientConnection& c, const Msg::SetRoomProps& m);
+  void Handle(ClientConnection& c, const Msg::SetPlayerProps& m);
+  void Handle(ClientConnection& c, const Msg::SetRoomFlags& m);
+  void Handle(ClientConnection& c, const Msg::Rpc& m);
+  void Handle(ClientConnection& c, const Msg::SealedRpc& m);
+  void Handle(ClientConnection& c, const Msg::Instantiate& m);
+  void Handle(ClientConnection& c, const Msg::Destroy& m);
+  void Handle(ClientConnection& c, const Msg::State& m);
+  void Handle(ClientConnection& c, const Msg::TimeRequest& m);
+  void Handle(ClientConnection& c, const Msg::LoadLevel& m);
+
+  /// Refuses a request: logs it (rate-limited), counts a strike, replies unless `reply` is false.
+  /// Returns false when the connection was dropped for too many refusals.
+  bool Refuse(ClientConnection& c, uint8_t op, ErrorCode code, const std::string& why, bool reply = true);
+  /// Closes a connection on the server's initiative, telling the client why.
+  void Drop(ClientConnection& c, DisconnectCause cause, const std::string& why);
+  /// Forgets a connection: leaves its room, removes the record.
+  void Forget(ConnectionId id, const std::string& reason);
+
+  void EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props, bool created);
+  void LeaveRoom(ClientConnection& c, const std::string& reason);
+  void CloseRoom(Room& room);
+  void RelayCall(ClientConnection& c, RpcTarget target, int32_t viewId, std::string method, ValueArray args,
+                 bool encrypted);
+  void SendCall(ConnectionId to, const Room::BufferedCall& call);
+  void SendInstantiated(const std::vector<ConnectionId>& to, const NetObject& object, double serverTime);
+  bool CheckInRoom(ClientConnection& c, uint8_t op);
+  bool CheckMaster(ClientConnection& c, uint8_t op);
+  bool CheckView(ClientConnection& c, uint8_t op, int32_t viewId);
+
+  template <class M>
+  void SendTo(ConnectionId to, const M& message, Channel channel = Channel::Reliable);
+  template <class M>
+  void SendToRoom(const Room& room, int32_t exceptActor, const M& message, Channel channel = Channel::Reliable);
+  void SendBytes(std::span<const ConnectionId> to, Channel channel, std::span<const uint8_t> bytes);
+
+  void MarkLobbyDirty(const std::string& version) { dirtyLobbies_.insert(version); }
+  void SendRoomList(const ClientConnection& c);
+  void PushRoomLists();
+  void ExpireHandshakes();
+
+  Transport& transport_;
+  const Clock& clock_;
+  ServerConfig config_;
+  Logger log_;
+  double origin_;
+  std::unordered_map<ConnectionId, std::unique_ptr<ClientConnection>> connections_;
+  std::map<uint64_t, std::unique_ptr<Room>> rooms_;  ///< by creation order
+  std::map<RoomKey, Room*> roomsByName_;
+  uint64_t nextRoomSerial_ = 1;
+  std::set<std::string> dirtyLobbies_;
+  double nextRoomListPush_ = 0;
+  double nextHandshakeCheck_ = 0;
+  ServerStats stats_;
+  std::vector<ConnectionId> receivers_;  ///< scratch
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace Net

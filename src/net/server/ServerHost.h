@@ -1,0 +1,62 @@
+#pragma once
+// Runs a ServerCore on ENet over UDP: on the caller's thread (Run) or on a thread of its own (Start).
+// The client program uses it to start the service in-process on a free loopback port; orvane-server
+// uses the same class.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/Logger.h"
+#include "net/Result.h"
+#include "net/server/ServerConfig.h"
+#include "net/server/ServerStats.h"
+
+namespace Net {
+
+class EnetServerTransport;
+
+struct ServerHostConfig {
+  std::string bindAddress = "127.0.0.1";
+  uint16_t port = 0;          ///< 0: any free port (see Port() after Open())
+  size_t maxClients = 4000;   ///< ENet allows at most 4095 peers per host
+  ServerConfig server;
+};
+
+class ServerHost {
+ public:
+  explicit ServerHost(ServerHostConfig config, Logger log = {});
+  /// Stops the thread if one runs.
+  ~ServerHost();
+  ServerHost(const ServerHost&) = delete;
+  ServerHost& operator=(const ServerHost&) = delete;
+
+  /// Binds the UDP socket; returns the bound port or why binding failed.
+  Result<uint16_t, std::string> Open();
+  /// Serves until Stop() is called (from any thread); tells every client the server stops, then returns.
+  /// Open() must have succeeded.
+  void Run();
+  /// Open(), then Run() on a thread of its own; returns the bound port.
+  Result<uint16_t, std::string> Start();
+  /// Asks Run() to finish and joins the thread started by Start(). Safe from any thread; idempotent.
+  void Stop();
+
+  uint16_t Port() const { return port_; }
+  /// Counters, refreshed by the serving thread about every 100 ms.
+  ServerStats Stats() const;
+
+ private:
+  ServerHostConfig config_;
+  Logger log_;
+  std::unique_ptr<EnetServerTransport> transport_;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  mutable std::mutex statsMutex_;
+  ServerStats stats_;
+};
+
+}  // namespace Net

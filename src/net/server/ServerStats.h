@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Net {
+
+/// Counters of a server core since it started.
+struct ServerStats {
+  uint64_t packetsIn = 0;
+  uint64_t packetsOut = 0;  ///< one per receiver
+  uint64_t bytesIn = 0;
+  uint64_t bytesOut = 0;
+  uint64_t refused = 0;     ///< requests refused for any reason
+  uint64_t dropped = 0;     ///< connections dropped for flooding or protocol errors
+  uint64_t connections = 0; ///< currently connected
+  uint64_t rooms = 0;       ///< currently open
+};
+
+}  // namespace Net

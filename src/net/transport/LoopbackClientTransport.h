@@ -1,0 +1,32 @@
+#pragma once
+
+#include <deque>
+
+#include "net/transport/Transport.h"
+
+namespace Net {
+
+class LoopbackNetwork;
+
+/// The client end of one loopback link (made by LoopbackNetwork::ClientFactory()).
+class LoopbackClientTransport final : public Transport {
+ public:
+  explicit LoopbackClientTransport(LoopbackNetwork& network);
+  ~LoopbackClientTransport() override;
+
+  void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;
+  void Disconnect(ConnectionId peer) override;
+  bool Poll(TransportEvent& event) override;
+
+  /// Called by the network.
+  void Push(TransportEvent event) { inbox_.push_back(std::move(event)); }
+  void Detach() { network_ = nullptr; }
+
+ private:
+  LoopbackNetwork* network_;
+  ConnectionId link_;
+  bool closed_ = false;
+  std::deque<TransportEvent> inbox_;
+};
+
+}  // namespace Net

@@ -1,0 +1,110 @@
+#pragma once
+// An in-process network with a simulated clock: one server core and any number of clients in one thread,
+// deterministic for a given seed. Latency and jitter apply to both channels (the reliable one keeps its
+// order), loss to the unreliable one only, which is sequenced like ENet's (late packets are dropped).
+//
+// Stepping: move the clock (Advance), which delivers due packets and runs the server once; then call
+// Service() on every RoomClient. Clients made from ClientFactory() must be destroyed before the network.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "net/Logger.h"
+#include "net/ManualClock.h"
+#include "net/server/ServerConfig.h"
+#include "net/transport/Transport.h"
+
+namespace Net {
+
+class ServerCore;
+class LoopbackClientTransport;
+class LoopbackServerTransport;
+
+struct LoopbackSettings {
+  double latency = 0.0;  ///< one-way delay, seconds
+  double jitter = 0.0;   ///< extra one-way delay, uniform in [0, jitter] seconds
+  double loss = 0.0;     ///< probability that an unreliable packet is lost, [0, 1]
+  uint64_t seed = 1;     ///< seeds jitter and loss
+};
+
+/// A packet as the loopback hook sees it.
+struct LoopbackPacket {
+  ConnectionId client;  ///< the client end of the link
+  bool toServer;
+  Channel channel;
+  std::span<const uint8_t> bytes;
+};
+
+class LoopbackNetwork {
+ public:
+  explicit LoopbackNetwork(LoopbackSettings settings = {}, ServerConfig config = {}, Logger serverLog = {});
+  ~LoopbackNetwork();
+  LoopbackNetwork(const LoopbackNetwork&) = delete;
+  LoopbackNetwork& operator=(const LoopbackNetwork&) = delete;
+
+  /// The shared simulated clock (server and clients read it).
+  ManualClock& Clock() { return clock_; }
+  ServerCore& Server() { return *server_; }
+  /// A factory for RoomClient: each call opens one link to the server.
+  TransportFactory ClientFactory();
+  void SetSettings(const LoopbackSettings& settings);
+
+  /// Called for every packet as it is sent; return false to drop it (loss is applied after the hook).
+  using PacketHook = std::function<bool(const LoopbackPacket&)>;
+  void SetPacketHook(PacketHook hook) { hook_ = std::move(hook); }
+
+  /// Delivers every packet due at the current time and runs the server core once.
+  void Step();
+  /// Moves the clock forward by `seconds`, then Step().
+  void Advance(double seconds);
+  /// Breaks one client's link as a network failure would: both ends see a Timeout disconnect.
+  void CutLink(ConnectionId client);
+  /// Packets sent and not yet delivered.
+  size_t PacketsInFlight() const { return inFlight_.size(); }
+
+ private:
+  friend class LoopbackClientTransport;
+  friend class LoopbackServerTransport;
+
+  enum class Kind { Open, Accept, Data, Close };
+  struct Packet {
+    ConnectionId link;
+    bool toServer;
+    Kind kind;
+    Channel channel;
+    uint64_t sequence;
+    std::vector<uint8_t> bytes;
+  };
+  struct Link {
+    LoopbackClientTransport* client = nullptr;
+    bool open = true;
+    double lastReliableArrival[2] = {0, 0};  ///< per direction (0: to server), keeps reliable order
+    uint64_t nextSequence[2] = {1, 1};
+    uint64_t lastDelivered[2] = {0, 0};
+  };
+
+  void Enqueue(ConnectionId link, bool toServer, Kind kind, Channel channel, std::span<const uint8_t> bytes);
+  void DeliverDue();
+  void Deliver(Packet& packet);
+  ConnectionId OpenLink(LoopbackClientTransport* client);
+  void ClientGone(ConnectionId link);
+
+  LoopbackSettings settings_;
+  ManualClock clock_;
+  std::mt19937_64 rng_;
+  PacketHook hook_;
+  std::multimap<std::pair<double, uint64_t>, Packet> inFlight_;  ///< by (arrival time, send order)
+  uint64_t sendOrder_ = 0;
+  std::map<ConnectionId, Link> links_;
+  ConnectionId nextLink_ = 1;
+  std::unique_ptr<LoopbackServerTransport> serverTransport_;
+  std::unique_ptr<ServerCore> server_;
+};
+
+}  // namespace Net
