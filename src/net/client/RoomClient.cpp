@@ -225,6 +225,8 @@ void RoomClient::ResetRoom() {
   localActor_ = 0;
   objects_.clear();
   nextViewSerial_ = 1;
+  pendingRoomKeys_.clear();
+  pendingPlayerKeys_.clear();
 }
 
 bool RoomClient::KickPlayer(int32_t actor) { return InRoom() && Send(Msg::KickPlayer{actor}); }
@@ -273,14 +275,42 @@ bool RoomClient::SetRoomProperties(const Hashtable& changes) {
     return false;
   }
   MergeProperties(room_.props, changes);
+  NoteOwnWrite(changes, pendingRoomKeys_);
   if (listener_) listener_->OnRoomPropertiesChanged(changes);
   return SendEncoded(bytes.Value(), Channel::Reliable);
 }
 
 void RoomClient::Handle(const Msg::RoomPropsChanged& m) {
   if (!InRoom()) return;
-  MergeProperties(room_.props, m.props);
-  if (listener_) listener_->OnRoomPropertiesChanged(m.props);
+  const Hashtable changed = ApplyChanges(room_.props, m.props, m.by == localActor_, pendingRoomKeys_);
+  if (listener_ && !changed.empty()) listener_->OnRoomPropertiesChanged(changed);
+}
+
+Hashtable RoomClient::ApplyChanges(Hashtable& target, const Hashtable& changes, bool ownEcho,
+                                   std::map<std::string, int>& pending) {
+  // Own writes are merged and notified when made. The server relays every write to every member in one
+  // order, so while an own write of a key is in flight, a write of that key from elsewhere was ordered
+  // before it and is already overwritten: skip it. The echo of an own write settles the key.
+  Hashtable changed;
+  Hashtable applied;
+  for (const auto& [key, value] : changes) {
+    auto count = pending.find(key);
+    if (ownEcho && count != pending.end() && --count->second <= 0) {
+      pending.erase(count);
+      count = pending.end();
+    }
+    if (count != pending.end()) continue;
+    auto it = target.find(key);
+    const bool differs = value.IsNull() ? it != target.end() : it == target.end() || !(it->second == value);
+    if (differs || !ownEcho) changed.emplace(key, value);
+    applied.emplace(key, value);
+  }
+  MergeProperties(target, applied);
+  return changed;
+}
+
+void RoomClient::NoteOwnWrite(const Hashtable& changes, std::map<std::string, int>& pending) {
+  for (const auto& [key, value] : changes) ++pending[key];
 }
 
 bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
@@ -292,6 +322,7 @@ bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
     return false;
   }
   MergeProperties(player->props, changes);
+  NoteOwnWrite(changes, pendingPlayerKeys_[actor]);
   if (listener_) listener_->OnPlayerPropertiesChanged(*player, changes);
   return SendEncoded(bytes.Value(), Channel::Reliable);
 }
@@ -299,8 +330,8 @@ bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
 void RoomClient::Handle(const Msg::PlayerPropsChanged& m) {
   Player* player = InRoom() ? MutablePlayer(m.actor) : nullptr;
   if (!player) return;
-  MergeProperties(player->props, m.props);
-  if (listener_) listener_->OnPlayerPropertiesChanged(*player, m.props);
+  const Hashtable changed = ApplyChanges(player->props, m.props, m.by == localActor_, pendingPlayerKeys_[m.actor]);
+  if (listener_ && !changed.empty()) listener_->OnPlayerPropertiesChanged(*player, changed);
 }
 
 bool RoomClient::SetRoomOpen(bool open) {

@@ -200,6 +200,9 @@ class RoomClient {
   void RequestTime();
   Player* MutablePlayer(int32_t actor);
   void RemoveObject(int32_t viewId);
+  static Hashtable ApplyChanges(Hashtable& target, const Hashtable& changes, bool ownEcho,
+                                std::map<std::string, int>& pending);
+  static void NoteOwnWrite(const Hashtable& changes, std::map<std::string, int>& pending);
 
   TransportFactory makeTransport_;
   const Clock& clock_;
@@ -228,6 +231,8 @@ class RoomClient {
   int32_t localActor_ = 0;
   std::map<int32_t, NetObject> objects_;
   int32_t nextViewSerial_ = 1;
+  std::map<std::string, int> pendingRoomKeys_;  ///< own writes in flight, per key
+  std::map<int32_t, std::map<std::string, int>> pendingPlayerKeys_;
   bool syncScene_ = true;
   double nextSerialization_ = 0;
 };

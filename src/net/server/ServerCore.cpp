@@ -403,7 +403,9 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
   for (const auto& [key, value] : m.props) {
     if (room.IsListedKey(key)) MarkLobbyDirty(room.version);
   }
-  SendToRoom(room, c.actor, Msg::RoomPropsChanged{c.actor, m.props});
+  // The writer gets its own write back too: applying every write in the server's order is what makes
+  // all peers end with the last writer's value.
+  SendToRoom(room, 0, Msg::RoomPropsChanged{c.actor, m.props});
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
@@ -414,7 +416,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
     return;
   }
   MergeProperties(target->info.props, m.props);
-  SendToRoom(*c.room, c.actor, Msg::PlayerPropsChanged{c.actor, m.actor, m.props});
+  SendToRoom(*c.room, 0, Msg::PlayerPropsChanged{c.actor, m.actor, m.props});
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {

@@ -45,7 +45,11 @@ void LoopbackNetwork::Enqueue(ConnectionId link, bool toServer, Kind kind, Chann
   if (it == links_.end() || !it->second.open) return;
   Link& l = it->second;
   const int dir = toServer ? 0 : 1;
-  if (kind == Kind::Data && hook_ && !hook_(LoopbackPacket{link, toServer, channel, bytes})) return;
+  std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  if (kind == Kind::Data && hook_) {
+    LoopbackPacket packet{link, toServer, channel, data};
+    if (!hook_(packet)) return;
+  }
   const bool unreliable = kind == Kind::Data && channel == Channel::Unreliable;
   if (unreliable && settings_.loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.loss) return;
   double arrival = clock_.Now() + settings_.latency;
@@ -59,7 +63,7 @@ void LoopbackNetwork::Enqueue(ConnectionId link, bool toServer, Kind kind, Chann
     l.lastReliableArrival[dir] = arrival;
   }
   inFlight_.emplace(std::make_pair(arrival, sendOrder_++),
-                    Packet{link, toServer, kind, channel, sequence, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+                    Packet{link, toServer, kind, channel, sequence, std::move(data)});
 }
 
 void LoopbackNetwork::Step() {

@@ -33,12 +33,12 @@ struct LoopbackSettings {
   uint64_t seed = 1;     ///< seeds jitter and loss
 };
 
-/// A packet as the loopback hook sees it.
+/// A packet as the loopback hook sees it; the hook may change its bytes.
 struct LoopbackPacket {
   ConnectionId client;  ///< the client end of the link
   bool toServer;
   Channel channel;
-  std::span<const uint8_t> bytes;
+  std::vector<uint8_t>& bytes;
 };
 
 class LoopbackNetwork {
@@ -56,7 +56,7 @@ class LoopbackNetwork {
   void SetSettings(const LoopbackSettings& settings);
 
   /// Called for every packet as it is sent; return false to drop it (loss is applied after the hook).
-  using PacketHook = std::function<bool(const LoopbackPacket&)>;
+  using PacketHook = std::function<bool(LoopbackPacket&)>;
   void SetPacketHook(PacketHook hook) { hook_ = std::move(hook); }
 
   /// Delivers every packet due at the current time and runs the server core once.

@@ -1,0 +1,191 @@
+// Refusals, flooding and encryption: one client's fault never reaches another room.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "net/support/LoopbackHarness.h"
+#include "net/crypto/SessionCrypto.h"
+#include "net/wire/MessageCodec.h"
+
+using namespace Net;
+using namespace NetTest;
+
+namespace {
+
+constexpr int32_t kView = 7;
+
+bool Contains(const std::vector<uint8_t>& haystack, const std::string& needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// A raw client-side link without RoomClient, to send what a well-behaved client never would.
+struct RawLink {
+  explicit RawLink(LoopbackHarness& h) : harness(h), transport(h.Net().ClientFactory()()) {}
+
+  void Send(std::vector<uint8_t> bytes, Channel channel = Channel::Reliable) {
+    transport->Send(kServerPeer, channel, bytes);
+  }
+  /// Runs until a server message arrives (bounded); returns it decoded.
+  std::optional<Msg::ServerMessage> Next() {
+    for (int i = 0; i < 100; ++i) {
+      harness.Run(LoopbackHarness::kFrame);
+      TransportEvent e;
+      while (transport->Poll(e)) {
+        if (e.kind != TransportEvent::Kind::Received) continue;
+        auto m = MessageCodec::DecodeServer(e.data);
+        if (m) return m.Value();
+      }
+    }
+    return std::nullopt;
+  }
+
+  LoopbackHarness& harness;
+  std::unique_ptr<Transport> transport;
+};
+
+}  // namespace
+
+TEST(Robustness, MalformedAndPrematureRequestsAreRefusedAndLoggedWithoutHarmingOthers) {
+  LoopbackHarness h;
+  Peer& a = h.Creator("Ann", "r");
+  Peer& b = h.Joiner("Bo", "r");
+  RawLink raw(h);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    ErrorCode code;
+    const char* logged;
+  } cases[] = {
+      {"garbage", {0xff, 0x00, 0x13}, ErrorCode::Malformed, "malformed request: unknown message"},
+      {"truncated", {0x10, 0x00}, ErrorCode::Malformed, "malformed request: truncated"},
+      {"before hello", {0x02}, ErrorCode::NotHandshaken, "JoinLobby before hello"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw.Send(c.bytes);
+    auto reply = raw.Next();
+    ASSERT_TRUE(reply.has_value());
+    auto* refused = std::get_if<Msg::Refused>(&*reply);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->code, c.code);
+    EXPECT_TRUE(h.ServerLogged(c.logged));
+    h.Run(1.1);  // past the refusal-log limiter
+  }
+  a.client->Rpc(kView, "Emote", RpcTarget::Others, {Value(int32_t{1})});
+  ASSERT_TRUE(h.RunUntil([&] { return !b.events.calls.empty(); }));
+  EXPECT_TRUE(b.client->InRoom());
+}
+
+TEST(Robustness, UnauthorisedRequestsAreRefusedWithAReply) {
+  LoopbackHarness h;
+  Peer& a = h.Creator("Ann", "r");
+  Peer& b = h.Joiner("Bo", "r");
+  const int32_t owned = a.client->Instantiate("Player", {}, {}, {});
+  h.Run(0.1);
+  RawLink raw(h);  // a handshaken raw client outside any room
+  SessionCrypto keys;
+  raw.Send(MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::Hello{"0.1", "Raw", keys.OwnPublicKey()})).Value());
+  auto welcome = raw.Next();
+  ASSERT_TRUE(welcome.has_value() && std::holds_alternative<Msg::Welcome>(*welcome));
+  struct Case {
+    const char* name;
+    Msg::ClientMessage request;
+    ErrorCode code;
+  } cases[] = {
+      {"call outside a room", Msg::Rpc{kView, RpcTarget::All, "X", {}}, ErrorCode::NotInRoom},
+      {"props outside a room", Msg::SetRoomProps{{{"k", Value(true)}}}, ErrorCode::NotInRoom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    raw.Send(MessageCodec::EncodeToBytes(c.request).Value());
+    auto reply = raw.Next();
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_TRUE(std::holds_alternative<Msg::Refused>(*reply));
+    EXPECT_EQ(std::get<Msg::Refused>(*reply).code, c.code);
+  }
+  // Through the client API, requests the client cannot pre-check are refused by the server.
+  b.client->SetRoomOpen(false);                                      // not master: refused locally
+  EXPECT_TRUE(b.client->RoomOpen());
+  b.client->Rpc(owned + 50, "Hurt", RpcTarget::All, {});            // unknown object
+  ASSERT_TRUE(h.RunUntil([&] { return !b.events.refusals.empty(); }));
+  EXPECT_EQ(b.events.refusals[0], ErrorCode::NoSuchObject);
+}
+
+TEST(Robustness, AFloodingClientIsThrottledThenDroppedAndOtherRoomsCarryOn) {
+  struct Case {
+    const char* name;
+    int burst;
+    bool dropped;
+  } cases[] = {{"short burst: throttled", 60, false}, {"sustained flood: dropped", 400, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerConfig config;
+    config.requestsPerSecond = 50;
+    config.requestBurst = 50;
+    config.maxStrikes = 20;
+    config.strikeWindow = 5;
+    LoopbackHarness h({}, config);
+    Peer& flooder = h.Creator("Flood", "noisy");
+    Peer& mate = h.Joiner("Mate", "noisy");
+    Peer& x = h.Creator("X", "quiet");
+    Peer& y = h.Joiner("Y", "quiet");
+    h.Run(1.0);  // refill the buckets after joining
+    for (int i = 0; i < c.burst; ++i) flooder.client->Rpc(kView, "Spam", RpcTarget::Others, {Value(int32_t{i})});
+    x.client->Rpc(kView, "Emote", RpcTarget::Others, {});
+    h.Run(0.5);
+    EXPECT_LE(mate.events.calls.size(), 51u);
+    EXPECT_GE(mate.events.calls.size(), 45u);
+    EXPECT_EQ(!flooder.client->IsConnected(), c.dropped);
+    EXPECT_EQ(flooder.events.Saw("disconnected flooding"), c.dropped);
+    EXPECT_EQ(h.ServerLogged("dropping 'Flood' (#1): too many refused requests"), c.dropped);
+    EXPECT_TRUE(h.ServerLogged("refused Rpc from 'Flood' (#1): request rate exceeded"));
+    EXPECT_THAT(y.events.CallNames(), ::testing::ElementsAre("Emote"));
+    EXPECT_TRUE(mate.client->InRoom());
+  }
+}
+
+TEST(Robustness, EncryptedCallsNeverShowTheirPlaintextOnTheWire) {
+  LoopbackHarness h;
+  std::vector<std::vector<uint8_t>> wire;
+  h.Net().SetPacketHook([&](LoopbackPacket& p) {
+    wire.push_back(p.bytes);
+    return true;
+  });
+  Peer& a = h.Creator("Ann", "r");
+  Peer& b = h.Joiner("Bo", "r");
+  Peer& late = h.Connect("Late");
+  const ValueArray args{Value("SECRET-AIM-POINT"), Value(Vec3{1, 2, 3})};
+  a.client->Rpc(kView, "ShootSecretly", RpcTarget::AllBuffered, args, /*encrypt=*/true);
+  ASSERT_EQ(a.events.calls.size(), 1u);  // the sender ran it at once
+  EXPECT_TRUE(a.events.calls[0].info.encrypted);
+  late.client->JoinRoom("r");
+  ASSERT_TRUE(h.RunUntil([&] { return !b.events.calls.empty() && !late.events.calls.empty(); }));
+  for (Peer* p : {&b, &late}) {
+    EXPECT_EQ(p->events.calls[0].method, "ShootSecretly");
+    EXPECT_EQ(p->events.calls[0].args, args);
+    EXPECT_TRUE(p->events.calls[0].info.encrypted);
+  }
+  ASSERT_FALSE(wire.empty());
+  for (const auto& packet : wire) {
+    EXPECT_FALSE(Contains(packet, "SECRET-AIM-POINT"));
+    EXPECT_FALSE(Contains(packet, "ShootSecretly"));
+  }
+}
+
+TEST(Robustness, ATamperedSealedCallIsRefused) {
+  LoopbackHarness h;
+  h.Net().SetPacketHook([&](LoopbackPacket& p) {
+    if (p.toServer && !p.bytes.empty() && p.bytes[0] == Msg::SealedRpc::kId) p.bytes.back() ^= 0x01;
+    return true;
+  });
+  Peer& a = h.Creator("Ann", "r");
+  Peer& b = h.Joiner("Bo", "r");
+  a.client->Rpc(kView, "Shoot", RpcTarget::All, {Value(int32_t{1})}, /*encrypt=*/true);
+  ASSERT_TRUE(h.RunUntil([&] { return !a.events.refusals.empty(); }));
+  EXPECT_EQ(a.events.refusals[0], ErrorCode::DecryptFailed);
+  EXPECT_TRUE(h.ServerLogged("sealed call on view 7 does not open"));
+  h.Run(0.1);
+  EXPECT_TRUE(b.events.calls.empty());
+}
