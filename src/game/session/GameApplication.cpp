@@ -3,9 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Scene.h"
+
 namespace Orvane {
 
-GameApplication::GameApplication(Engine::ApplicationOptions options) : Engine::Application(std::move(options)) {}
+GameApplication::GameApplication(Engine::ApplicationOptions options, NetSessionOptions net)
+    : Engine::Application(std::move(options)), net_(std::make_unique<NetSession>(*this, std::move(net))) {}
+
+// The scene goes first: its objects' teardown may still talk to the session.
+GameApplication::~GameApplication() {
+  Engine::Application::Scope scope(*this);
+  scenes().active().Unload();
+}
+
+void GameApplication::BeforeFrame() { net_->Service(); }
 
 GameApplication& GameApplication::Current() {
   auto* app = dynamic_cast<GameApplication*>(&Engine::Application::Current());

@@ -1,0 +1,68 @@
+#include "game/session/ValueConversion.h"
+
+namespace Orvane::ValueConversion {
+
+Engine::Value ToEngine(const Net::Value& value) {
+  switch (value.Type()) {
+    case Net::ValueType::Bool: return *value.Get<bool>();
+    case Net::ValueType::Byte: return *value.Get<uint8_t>();
+    case Net::ValueType::Int: return *value.Get<int32_t>();
+    case Net::ValueType::Double: return *value.Get<double>();
+    case Net::ValueType::String: return *value.Get<std::string>();
+    case Net::ValueType::StringArray: return *value.Get<std::vector<std::string>>();
+    case Net::ValueType::IntArray: return *value.Get<std::vector<int32_t>>();
+    case Net::ValueType::Vec2: {
+      const Net::Vec2& v = *value.Get<Net::Vec2>();
+      return Engine::Vec2(v.x, v.y);
+    }
+    case Net::ValueType::Vec3: return ToEngine(*value.Get<Net::Vec3>());
+    case Net::ValueType::Vec3Array: {
+      std::vector<Engine::Vec3> out;
+      for (const Net::Vec3& v : *value.Get<std::vector<Net::Vec3>>()) out.push_back(ToEngine(v));
+      return out;
+    }
+    case Net::ValueType::Null:
+    case Net::ValueType::Hashtable:
+    case Net::ValueType::Array: return std::monostate{};
+  }
+  return std::monostate{};
+}
+
+Net::Value ToNet(const Engine::Value& value) {
+  return std::visit(
+      [](const auto& v) -> Net::Value {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return Net::Value();
+        } else if constexpr (std::is_same_v<T, float>) {
+          return Net::Value(static_cast<double>(v));
+        } else if constexpr (std::is_same_v<T, Engine::Vec2>) {
+          return Net::Value(Net::Vec2{v.x, v.y});
+        } else if constexpr (std::is_same_v<T, Engine::Vec3>) {
+          return Net::Value(ToNet(v));
+        } else if constexpr (std::is_same_v<T, std::vector<Engine::Vec3>>) {
+          std::vector<Net::Vec3> out;
+          for (const auto& e : v) out.push_back(ToNet(e));
+          return Net::Value(std::move(out));
+        } else {
+          return Net::Value(v);
+        }
+      },
+      value);
+}
+
+std::vector<Engine::Value> ToEngine(const Net::ValueArray& values) {
+  std::vector<Engine::Value> out;
+  out.reserve(values.size());
+  for (const auto& v : values) out.push_back(ToEngine(v));
+  return out;
+}
+
+Net::ValueArray ToNet(const std::vector<Engine::Value>& values) {
+  Net::ValueArray out;
+  out.reserve(values.size());
+  for (const auto& v : values) out.push_back(ToNet(v));
+  return out;
+}
+
+}  // namespace Orvane::ValueConversion

@@ -1,0 +1,46 @@
+#include "game/harness/MultiPeerHarness.h"
+
+namespace Orvane::Testing {
+
+MultiPeerHarness::MultiPeerHarness(Net::LoopbackSettings settings, double frameTime)
+    : frameTime_(frameTime), network_(settings) {}
+
+MultiPeerHarness::~MultiPeerHarness() { peers_.clear(); }
+
+GameApplication& MultiPeerHarness::AddPeer(const PeerSetup& setup) {
+  Engine::ApplicationOptions options;
+  options.seed = 1000 + peers_.size();
+  NetSessionOptions net;
+  net.transport = network_.ClientFactory();
+  net.clock = &network_.Clock();
+  peers_.push_back(std::make_unique<GameApplication>(std::move(options), std::move(net)));
+  GameApplication& app = *peers_.back();
+  app.log().SetPrefix("[peer " + std::to_string(peers_.size() - 1) + "] ");
+  app.log().SetConsoleLevel(Engine::LogLevel::Warning);
+  if (setup) {
+    Engine::Application::Scope scope(app);
+    setup(app);
+  }
+  return app;
+}
+
+void MultiPeerHarness::RemovePeer(size_t index) {
+  peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void MultiPeerHarness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    network_.Advance(frameTime_);
+    for (auto& peer : peers_) peer->Tick(frameTime_);
+  }
+}
+
+bool MultiPeerHarness::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step();
+  }
+  return done();
+}
+
+}  // namespace Orvane::Testing
