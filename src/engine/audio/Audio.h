@@ -1,11 +1,15 @@
 #pragma once
 // Sound output seam. Backends: SdlAudio (SDL2_mixer) and NullAudio (no device, tests).
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Engine {
 
 /// A loaded sound by id; 0 is "no clip".
 using ClipId = int;
+/// One playing sound by id; 0 is "none". Ids are never reused.
+using VoiceId = int;
 
 class Audio {
  public:
@@ -14,18 +18,45 @@ class Audio {
   virtual ClipId Load(const std::string& path) = 0;
   /// Plays a clip on top of whatever else plays, at `volume` 0..1 and `pitch` (1 = as recorded).
   virtual void PlayOneShot(ClipId clip, float volume, float pitch) = 0;
-  /// Number of clips started since the backend was made; lets headless tests see what played.
+  /// Starts a clip on a voice that can be stopped, looping until stopped when `loop`; 0 when nothing started.
+  virtual VoiceId Play(ClipId clip, float volume, float pitch, bool loop) = 0;
+  /// Stops the voice; nothing happens when it already ended.
+  virtual void Stop(VoiceId voice) = 0;
+  virtual bool IsPlaying(VoiceId voice) const = 0;
+  /// Changes the volume (0..1) of a voice that plays.
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+  /// Number of clips started (one-shots and voices) since the backend was made; lets headless tests see what played.
   virtual int playedCount() const = 0;
 };
 
+/// Plays nothing. Without a device there is no length to a sound: a voice that does not loop ends at once,
+/// a looping one plays until stopped.
 class NullAudio final : public Audio {
  public:
-  ClipId Load(const std::string& path) override { return path.empty() ? 0 : ++lastId_; }
-  void PlayOneShot(ClipId clip, float, float) override { if (clip != 0) ++played_; }
+  ClipId Load(const std::string& path) override {
+    if (path.empty()) return 0;
+    auto [it, added] = clips_.try_emplace(path, static_cast<ClipId>(clips_.size()) + 1);
+    return it->second;
+  }
+  void PlayOneShot(ClipId clip, float, float) override {
+    if (clip != 0) ++played_;
+  }
+  VoiceId Play(ClipId clip, float, float, bool loop) override {
+    if (clip == 0) return 0;
+    ++played_;
+    const VoiceId voice = ++lastVoice_;
+    if (loop) looping_.insert(voice);
+    return voice;
+  }
+  void Stop(VoiceId voice) override { looping_.erase(voice); }
+  bool IsPlaying(VoiceId voice) const override { return looping_.contains(voice); }
+  void SetVolume(VoiceId, float) override {}
   int playedCount() const override { return played_; }
 
  private:
-  int lastId_ = 0;
+  std::unordered_map<std::string, ClipId> clips_;
+  std::unordered_set<VoiceId> looping_;
+  VoiceId lastVoice_ = 0;
   int played_ = 0;
 };
 

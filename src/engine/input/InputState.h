@@ -11,7 +11,7 @@ enum class Key : int {
   None,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  Left, Right, Up, Down, Space, Tab, Escape, Return, Backspace, LeftShift, LeftControl,
+  Left, Right, Up, Down, Space, Tab, Escape, Return, Backspace, LeftShift, LeftControl, RightShift, RightControl,
   Mouse0, Mouse1, Mouse2,
   Count
 };

@@ -1,0 +1,33 @@
+#pragma once
+// Input that tests drive: frames of held keys and pointer states, one per poll, in the order queued.
+#include <deque>
+#include <initializer_list>
+
+#include "engine/input/Input.h"
+
+namespace Engine {
+
+class ScriptedInputBackend final : public InputBackend {
+ public:
+  /// `frames` polls report `state`; its text is typed in the first of them only.
+  void Queue(const InputState& state, int frames = 1);
+  /// `frames` polls holding exactly `keys`, the pointer left as last queued.
+  void QueueKeys(std::initializer_list<Key> keys, int frames = 1);
+  /// `frames` polls with the pointer at `position` (pixels, origin bottom-left), pressed or not, no keys held.
+  void QueuePointer(Vec2 position, bool down, int frames = 1);
+  /// The next poll also reports that quit was asked.
+  void QueueQuit() { quitPending_ = true; }
+  /// Polls still queued.
+  int pending() const { return static_cast<int>(frames_.size()); }
+
+  /// Reports the next queued frame; with none left, nothing is held and the pointer stays where it was.
+  void Poll(InputState& state, bool& quit) override;
+
+ private:
+  std::deque<InputState> frames_;
+  InputState last_;  ///< the last frame queued, for the pointer of the next
+  Vec2 polledPointer_{0.0f};
+  bool quitPending_ = false;
+};
+
+}  // namespace Engine

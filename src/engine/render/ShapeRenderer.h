@@ -1,0 +1,26 @@
+#pragma once
+// A solid or outlined shape in the object's space: rectangle, circle, convex polygon or open line.
+#include <vector>
+
+#include "engine/render/Renderable.h"
+
+namespace Engine {
+
+class ShapeRenderer : public Renderable {
+ public:
+  enum class Kind { Rectangle, Circle, Polygon, Line };
+
+  Kind kind = Kind::Rectangle;
+  Vec2 size{1.0f};            ///< rectangle width and height, world units, centred on the object
+  float radius = 0.5f;        ///< circle, world units
+  std::vector<Vec2> points;   ///< polygon (convex when filled) or line, in the object's local space
+  bool filled = true;         ///< lines are never filled
+  float lineWidth = 0.05f;    ///< outline and line thickness, world units (at least one pixel)
+
+  void Draw(Painter& painter, const Projection& projection) const override;
+
+ private:
+  std::vector<Vec2> LocalOutline(float pixelsPerUnit) const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/render/FrameLoop.h"
+
+namespace Engine {
+namespace {
+
+// A clock that moves only when slept on, or when a frame "costs" time.
+struct FakeClock {
+  double now = 100.0;
+  int sleeps = 0;
+  FrameLoop Loop(Application& app) {
+    return FrameLoop(app, [this] { return now; }, [this](double s) {
+      ++sleeps;
+      now += s;
+    });
+  }
+};
+
+// Advances the fake clock during each frame and quits at a given frame.
+class Worker : public Component {
+ public:
+  FakeClock* clock = nullptr;
+  double cost = 0.0;
+  int quitAtFrame = -1;
+  int updates = 0;
+  void Update() override {
+    clock->now += cost;
+    if (++updates == quitAtFrame) app().Quit();
+  }
+};
+
+struct PacingCase {
+  int targetFrameRate;
+  double frameCost;
+  int frames;
+};
+
+class RenderFrameLoop : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(RenderFrameLoop, FramesGetTheRealTimeBetweenThem) {
+  const auto& c = GetParam();
+  Application app;
+  app.device().targetFrameRate = c.targetFrameRate;
+  FakeClock clock;
+  auto& worker = app.scene().CreateObject("Worker").AddComponent<Worker>();
+  worker.clock = &clock;
+  worker.cost = c.frameCost;
+  FrameLoop loop = clock.Loop(app);
+  const double period = 1.0 / (c.targetFrameRate > 0 ? c.targetFrameRate : 60);
+  EXPECT_DOUBLE_EQ(loop.period(), period);
+  const double start = clock.now;
+  EXPECT_EQ(loop.Run(c.frames), c.frames);
+  EXPECT_EQ(app.time().frameCount, c.frames);
+  // Fast frames wait out their period; slow ones run back to back and never sleep.
+  const double perFrame = std::max(period, c.frameCost);
+  EXPECT_NEAR(clock.now - start, perFrame * c.frames, 1e-9);
+  EXPECT_EQ(clock.sleeps, c.frameCost < period ? c.frames : 0);
+  // The first frame gets one period, every later one the time since the one before.
+  EXPECT_NEAR(app.time().realtimeSinceStartup, period + perFrame * (c.frames - 1), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderCases, RenderFrameLoop,
+                         ::testing::Values(PacingCase{60, 0.0, 10}, PacingCase{-1, 0.004, 7},
+                                           PacingCase{30, 0.01, 5}, PacingCase{60, 0.1, 4}));
+
+TEST(RenderFrameLoopQuit, StopsOnQuitAndRunsUnboundedUntilThen) {
+  Application app;
+  FakeClock clock;
+  auto& worker = app.scene().CreateObject("Worker").AddComponent<Worker>();
+  worker.clock = &clock;
+  worker.quitAtFrame = 3;
+  EXPECT_EQ(clock.Loop(app).Run(-1), 3);
+  EXPECT_EQ(clock.Loop(app).Run(10), 0);  // already asked to quit
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,376 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/ui/UIImage.h"
+#include "engine/render/ui/UIText.h"
+
+namespace Engine {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr float kHalfHeight = 5.0f;
+constexpr float kPixelsPerUnit = kHeight / (2 * kHalfHeight);
+constexpr Color kBackground{20, 30, 40, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kGreen{0, 255, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+
+// Screen pixel of a world point for the fixture's camera at the origin.
+Vec2 ScreenOf(Vec2 world) { return world * kPixelsPerUnit + Vec2(kWidth / 2.0f, kHeight / 2.0f); }
+
+class RenderSdl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlRendererOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.offscreen = true;
+    auto renderer = SdlRenderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer_ = renderer.get();
+    ApplicationOptions appOptions;
+    appOptions.renderer = std::move(renderer);
+    app_ = std::make_unique<Application>(std::move(appOptions));
+    Camera& camera = scene().CreateObject("Main Camera").AddComponent<Camera>();
+    camera.orthographicSize = kHalfHeight;
+    camera.backgroundColor = kBackground;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("orvane-render-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    app_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  Scene& scene() { return app_->scene(); }
+  void Frame() { app_->Tick(1.0 / 60.0); }
+  Color At(Vec2 screen) const { return renderer_->ReadPixel(static_cast<int>(screen.x), static_cast<int>(screen.y)); }
+
+  ShapeRenderer& Shape(Vec2 at, ShapeRenderer::Kind kind, Color color, int order = 0) {
+    Object& object = scene().CreateObject("Shape");
+    object.transform().SetPosition(Vec3(at, 0.0f));
+    auto& shape = object.AddComponent<ShapeRenderer>();
+    shape.kind = kind;
+    shape.color = color;
+    shape.sortingOrder = order;
+    return shape;
+  }
+
+  // A 4x2 image: left half red, right half green.
+  std::string WriteHalvesPng() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 2, 2};
+    SDL_Rect right{2, 0, 2, 2};
+    SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 255, 0, 255));
+    const std::string path = (dir_ / "halves.png").string();
+    EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+    return path;
+  }
+
+  // Mean x of the pixels in the box whose colour is near `color`; -1 when there is none.
+  float MeanXOf(Color color, Vec2 min, Vec2 max) const {
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(min.y); y < static_cast<int>(max.y); ++y) {
+      for (int x = static_cast<int>(min.x); x < static_cast<int>(max.x); ++x) {
+        const Color c = renderer_->ReadPixel(x, y);
+        if (std::abs(c.r - color.r) + std::abs(c.g - color.g) + std::abs(c.b - color.b) < 60) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+    return count ? static_cast<float>(sum / count) : -1.0f;
+  }
+
+  SdlRenderer* renderer_ = nullptr;
+  std::unique_ptr<Application> app_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(RenderSdl, NoDisplayUnderTheOffscreenDriverGivesASurface) {
+  EXPECT_FALSE(SdlRenderer::DisplayAvailable());
+  SdlRendererOptions options;
+  options.width = 64;
+  options.height = 32;
+  auto renderer = SdlRenderer::Create(options);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_TRUE(renderer->offscreen());
+  EXPECT_EQ(renderer->width(), 64);
+  EXPECT_EQ(renderer->height(), 32);
+}
+
+TEST_F(RenderSdl, InvalidSizeIsRefused) {
+  LogCapture capture(Log::Current());
+  SdlRendererOptions options;
+  options.width = 0;
+  EXPECT_EQ(SdlRenderer::Create(options), nullptr);
+  EXPECT_TRUE(capture.Contains("invalid surface size"));
+}
+
+TEST_F(RenderSdl, BoxAtTheCameraCentreAndACircleBesideIt) {
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kRed).size = Vec2(2.0f);
+  Shape({4.0f, 0.0f}, ShapeRenderer::Kind::Circle, kBlue).radius = 1.0f;
+  Frame();
+  EXPECT_EQ(At(ScreenOf({0.0f, 0.0f})), kRed);
+  EXPECT_EQ(At(ScreenOf({0.9f, 0.9f})), kRed);
+  EXPECT_EQ(At(ScreenOf({1.1f, 0.0f})), kBackground);
+  EXPECT_EQ(At(ScreenOf({4.0f, 0.0f})), kBlue);
+  EXPECT_EQ(At(ScreenOf({4.0f, 0.9f})), kBlue);
+  EXPECT_EQ(At(ScreenOf({4.8f, 0.8f})), kBackground);  // inside the bounding box, outside the circle
+  EXPECT_EQ(At({5.0f, kHeight - 5.0f}), kBackground);
+}
+
+TEST_F(RenderSdl, CameraPositionMovesTheView) {
+  scene().Find("Main Camera")->transform().SetPosition(Vec3(3.0f, 2.0f, -10.0f));
+  Shape({3.0f, 2.0f}, ShapeRenderer::Kind::Rectangle, kGreen).size = Vec2(1.0f);
+  Frame();
+  EXPECT_EQ(At({kWidth / 2.0f, kHeight / 2.0f}), kGreen);
+  EXPECT_EQ(At(ScreenOf({3.0f, 2.0f})), kBackground);  // where it would be with the camera at the origin
+}
+
+TEST_F(RenderSdl, WithoutACameraOnlyTheBackgroundAndWidgetsShow) {
+  scene().Find("Main Camera")->SetActive(false);
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kRed).size = Vec2(4.0f);
+  auto& image = scene().CreateObject("Image").AddComponent<UIImage>();
+  image.anchor = Vec2(0.0f);
+  image.pivot = Vec2(0.0f);
+  image.size = Vec2(10.0f);
+  image.color = kBlue;
+  Frame();
+  EXPECT_EQ(At({kWidth / 2.0f, kHeight / 2.0f}), Color::Black());
+  EXPECT_EQ(At({5.0f, 5.0f}), kBlue);
+}
+
+TEST_F(RenderSdl, OutlinesAndLinesLeaveTheInsideEmpty) {
+  auto& outline = Shape({-3.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kRed);
+  outline.size = Vec2(2.0f);
+  outline.filled = false;
+  outline.lineWidth = 0.2f;
+  auto& line = Shape({3.0f, 0.0f}, ShapeRenderer::Kind::Line, kGreen);
+  line.points = {{-1.0f, -1.0f}, {1.0f, 1.0f}};
+  line.lineWidth = 0.2f;
+  Frame();
+  EXPECT_EQ(At(ScreenOf({-3.0f, 0.0f})), kBackground);
+  EXPECT_EQ(At(ScreenOf({-4.0f, 0.0f})), kRed);
+  EXPECT_EQ(At(ScreenOf({3.0f, 0.0f})), kGreen);
+  EXPECT_EQ(At(ScreenOf({3.5f, 0.5f})), kGreen);
+  EXPECT_EQ(At(ScreenOf({3.5f, -0.5f})), kBackground);
+}
+
+TEST_F(RenderSdl, RotatedPolygonFollowsItsTransform) {
+  auto& triangle = Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Polygon, kRed);
+  triangle.points = {{0.0f, 0.0f}, {3.0f, 0.0f}, {0.0f, 1.0f}};
+  triangle.transform().SetRotation(Mathf::FromEulerZ(90.0f));  // now along +y
+  Frame();
+  EXPECT_EQ(At(ScreenOf({-0.2f, 2.0f})), kRed);
+  EXPECT_EQ(At(ScreenOf({2.0f, 0.2f})), kBackground);
+}
+
+struct OrderCase {
+  int firstOrder;
+  int secondOrder;
+  bool firstOnTop;
+};
+
+class RenderSdlOrder : public RenderSdl, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(RenderSdlOrder, HigherSortingOrderDrawsOverTiesByCreation) {
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kGreen, GetParam().firstOrder);
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Circle, kRed, GetParam().secondOrder);
+  Frame();
+  EXPECT_EQ(At(ScreenOf({0.0f, 0.0f})), GetParam().firstOnTop ? kGreen : kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlOrder,
+                         ::testing::Values(OrderCase{1, 0, true}, OrderCase{0, 1, false}, OrderCase{3, 3, false},
+                                           OrderCase{-1, -5, true}));
+
+TEST_F(RenderSdl, WidgetsDrawOverTheWorldWhateverTheirOrder) {
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kRed, 1000).size = Vec2(4.0f);
+  auto& image = scene().CreateObject("Image").AddComponent<UIImage>();
+  image.size = Vec2(20.0f);
+  image.color = kBlue;
+  image.sortingOrder = -1000;
+  Frame();
+  EXPECT_EQ(At({kWidth / 2.0f, kHeight / 2.0f}), kBlue);
+  EXPECT_EQ(At({kWidth / 2.0f + 15.0f, kHeight / 2.0f}), kRed);
+}
+
+TEST_F(RenderSdl, ImageFillShowsTheLeftPart) {
+  auto& image = scene().CreateObject("Bar").AddComponent<UIImage>();
+  image.size = Vec2(100.0f, 10.0f);
+  image.color = kGreen;
+  image.fillAmount = 0.5f;
+  Frame();
+  const float y = kHeight / 2.0f;
+  EXPECT_EQ(At({kWidth / 2.0f - 25.0f, y}), kGreen);
+  EXPECT_EQ(At({kWidth / 2.0f + 25.0f, y}), kBackground);
+  image.fillAmount = 0.0f;
+  Frame();
+  EXPECT_EQ(At({kWidth / 2.0f - 25.0f, y}), kBackground);
+}
+
+TEST_F(RenderSdl, WidgetsHangFromTheirAnchor) {
+  auto& image = scene().CreateObject("Corner").AddComponent<UIImage>();
+  image.anchor = Vec2(1.0f, 1.0f);
+  image.pivot = Vec2(1.0f, 1.0f);
+  image.position = Vec2(-10.0f, -10.0f);
+  image.size = Vec2(20.0f);
+  image.color = kRed;
+  Frame();
+  EXPECT_EQ(At({kWidth - 20.0f, kHeight - 20.0f}), kRed);
+  EXPECT_EQ(At({kWidth - 5.0f, kHeight - 5.0f}), kBackground);
+  EXPECT_EQ(At({kWidth - 35.0f, kHeight - 20.0f}), kBackground);
+}
+
+struct SpriteCase {
+  bool flipX;
+  Color tint;
+  Color left;
+  Color right;
+};
+
+class RenderSdlSprite : public RenderSdl, public ::testing::WithParamInterface<SpriteCase> {};
+
+TEST_P(RenderSdlSprite, DrawsTheImageFlippedAndTinted) {
+  Object& object = scene().CreateObject("Sprite");
+  auto& sprite = object.AddComponent<SpriteRenderer>();
+  sprite.sprite = WriteHalvesPng();
+  sprite.size = Vec2(4.0f, 2.0f);
+  sprite.flipX = GetParam().flipX;
+  sprite.color = GetParam().tint;
+  Frame();
+  EXPECT_EQ(At(ScreenOf({-1.0f, 0.0f})), GetParam().left);
+  EXPECT_EQ(At(ScreenOf({1.0f, 0.0f})), GetParam().right);
+  EXPECT_EQ(At(ScreenOf({2.5f, 0.0f})), kBackground);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlSprite,
+                         ::testing::Values(SpriteCase{false, Color::White(), kRed, kGreen},
+                                           SpriteCase{true, Color::White(), kGreen, kRed},
+                                           SpriteCase{false, Color{128, 255, 255, 255}, Color{128, 0, 0, 255}, kGreen}));
+
+TEST_F(RenderSdl, ImagesLoadOnceAndAMissingOneIsLoggedOnce) {
+  const std::string halves = WriteHalvesPng();
+  for (int i = 0; i < 3; ++i) {
+    auto& sprite = scene().CreateObject("Sprite").AddComponent<SpriteRenderer>();
+    sprite.sprite = halves;
+  }
+  scene().CreateObject("Missing").AddComponent<SpriteRenderer>().sprite = (dir_ / "nope.png").string();
+  LogCapture capture(app_->log());
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer_->textureCache().size(), 2u);
+  EXPECT_EQ(std::count_if(capture.lines().begin(), capture.lines().end(),
+                          [](const std::string& line) { return line.find("nope.png") != std::string::npos; }),
+            1);
+}
+
+TEST_F(RenderSdl, TextRunsKeepTheirColoursInOrder) {
+  auto& text = scene().CreateObject("Text").AddComponent<TextRenderer>();
+  text.text = "<color=red>MMMM</color><color=blue>MMMM</color>";
+  text.fontSize = 1.5f;
+  Frame();
+  const Vec2 min(0.0f, kHeight / 2.0f - 30.0f);
+  const Vec2 max(kWidth, kHeight / 2.0f + 30.0f);
+  const float red = MeanXOf(kRed, min, max);
+  const float blue = MeanXOf(kBlue, min, max);
+  ASSERT_GT(red, 0.0f);
+  ASSERT_GT(blue, 0.0f);
+  EXPECT_LT(red, kWidth / 2.0f);
+  EXPECT_GT(blue, kWidth / 2.0f);
+}
+
+struct AlignCase {
+  TextAlignment alignment;
+  float minMeanX;
+  float maxMeanX;
+};
+
+class RenderSdlTextAlign : public RenderSdl, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(RenderSdlTextAlign, WidgetTextAlignsInItsRectangle) {
+  auto& text = scene().CreateObject("Label").AddComponent<UIText>();
+  text.text = "II";
+  text.color = kGreen;
+  text.size = Vec2(kWidth, 40.0f);
+  text.fontSize = 30.0f;
+  text.alignment = GetParam().alignment;
+  Frame();
+  const float x = MeanXOf(kGreen, {0.0f, kHeight / 2.0f - 20.0f}, {kWidth, kHeight / 2.0f + 20.0f});
+  EXPECT_GT(x, GetParam().minMeanX);
+  EXPECT_LT(x, GetParam().maxMeanX);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlTextAlign,
+                         ::testing::Values(AlignCase{TextAlignment::Left, 0.0f, kWidth / 4.0f},
+                                           AlignCase{TextAlignment::Center, kWidth / 2.0f - 10, kWidth / 2.0f + 10},
+                                           AlignCase{TextAlignment::Right, kWidth * 0.75f, kWidth}));
+
+TEST_F(RenderSdl, UnchangedTextIsRasterisedOnceAndUnusedTextIsDropped) {
+  Object& object = scene().CreateObject("Text");
+  auto& text = object.AddComponent<TextRenderer>();
+  text.text = "Score 1";
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_EQ(renderer_->textCache().rasterisedCount(), 1);
+  text.text = "Score 2";
+  Frame();
+  EXPECT_EQ(renderer_->textCache().rasterisedCount(), 2);
+  EXPECT_EQ(renderer_->textCache().size(), 2u);
+  scene().Destroy(object);
+  for (int i = 0; i <= TextCache::kKeepFrames + 1; ++i) Frame();
+  EXPECT_EQ(renderer_->textCache().size(), 0u);
+}
+
+TEST_F(RenderSdl, SavesTheLastFrameAsPng) {
+  const auto file = dir_ / "frame.png";
+  {
+    LogCapture capture(Log::Current());
+    EXPECT_FALSE(renderer_->SavePng(file));
+    EXPECT_TRUE(capture.Contains("no frame to save"));
+  }
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kRed).size = Vec2(2.0f);
+  Frame();
+  ASSERT_TRUE(renderer_->SavePng(file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  EXPECT_EQ(argb->w, kWidth);
+  EXPECT_EQ(argb->h, kHeight);
+  auto pixel = [argb](int x, int y) {
+    Color c;
+    const auto* row = static_cast<const Uint8*>(argb->pixels) + y * argb->pitch;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], argb->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  };
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), kRed);
+  EXPECT_EQ(pixel(2, 2), kBackground);
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(loaded);
+  {
+    LogCapture capture(Log::Current());
+    EXPECT_FALSE(renderer_->SavePng(dir_ / "no-such-dir" / "x.png"));
+    EXPECT_TRUE(capture.Contains("cannot write"));
+  }
+}
+
+}  // namespace
+}  // namespace Engine
