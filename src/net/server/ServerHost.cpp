@@ -1,0 +1,76 @@
+#include "net/server/ServerHost.h"
+
+#include "net/SteadyClock.h"
+#include "net/server/ServerCore.h"
+#include "net/transport/EnetServerTransport.h"
+#include "net/transport/Transport.h"
+
+namespace Net {
+
+namespace {
+
+constexpr uint32_t kWaitMilliseconds = 2;    // longest sleep between two service passes when idle
+constexpr double kStatsInterval = 0.1;       // seconds between two refreshes of Stats()
+constexpr double kShutdownDrainSeconds = 1.0;  // longest wait for clients to acknowledge the goodbye
+
+}  // namespace
+
+ServerHost::ServerHost(ServerHostConfig config, Logger log) : config_(std::move(config)), log_(std::move(log)) {}
+
+ServerHost::~ServerHost() { Stop(); }
+
+Result<uint16_t, std::string> ServerHost::Open() {
+  auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients);
+  if (!transport) return transport.Error();
+  transport_ = std::move(transport.Value());
+  port_ = transport_->Port();
+  return port_;
+}
+
+void ServerHost::Run() {
+  SteadyClock clock;
+  ServerCore core(*transport_, clock, config_.server, log_);
+  log_.Info("listening on " + config_.bindAddress + ":" + std::to_string(port_));
+  double nextStats = 0;
+  while (!stop_.load(std::memory_order_relaxed)) {
+    transport_->Wait(kWaitMilliseconds);
+    core.Service();
+    transport_->Flush();
+    if (clock.Now() >= nextStats) {
+      nextStats = clock.Now() + kStatsInterval;
+      std::lock_guard lock(statsMutex_);
+      stats_ = core.Stats();
+    }
+  }
+  core.Shutdown();
+  transport_->DisconnectAllNow();
+  const double drainEnd = clock.Now() + kShutdownDrainSeconds;
+  while (transport_->LivePeers() > 0 && clock.Now() < drainEnd) {
+    transport_->Flush();
+    transport_->Wait(kWaitMilliseconds);
+    TransportEvent ignored;
+    while (transport_->Poll(ignored)) {
+    }
+  }
+  log_.Info("stopped");
+}
+
+Result<uint16_t, std::string> ServerHost::Start() {
+  auto port = Open();
+  if (!port) return port;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+  return port;
+}
+
+void ServerHost::Stop() {
+  stop_ = true;
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+ServerStats ServerHost::Stats() const {
+  std::lock_guard lock(statsMutex_);
+  return stats_;
+}
+
+}  // namespace Net

@@ -1,0 +1,35 @@
+#pragma once
+// The client side of ENet over UDP: one host with one peer, the server.
+
+#include <deque>
+#include <string>
+
+#include "net/transport/Transport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace Net {
+
+class EnetClientTransport final : public Transport {
+ public:
+  /// Starts connecting to `host`:`port` (an IPv4 address or a host name).
+  EnetClientTransport(const std::string& host, uint16_t port);
+  ~EnetClientTransport() override;
+
+  /// A factory for RoomClient.
+  static TransportFactory Factory(std::string host, uint16_t port);
+
+  /// Sends at once (the client sends little, and waiting for the next Poll would add a frame of delay).
+  void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;
+  void Disconnect(ConnectionId peer) override;
+  bool Poll(TransportEvent& event) override;
+
+ private:
+  _ENetHost* host_ = nullptr;
+  _ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
+  std::deque<TransportEvent> pending_;
+};
+
+}  // namespace Net

@@ -1,0 +1,147 @@
+#include "net/transport/EnetServerTransport.h"
+
+#include <enet/enet.h>
+
+#include "net/transport/EnetLibrary.h"
+
+namespace Net {
+
+namespace {
+
+ConnectionId IdOf(const ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
+  return enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(const std::string& bindAddress,
+                                                                                   uint16_t port, size_t maxPeers) {
+  if (!EnsureEnetInitialized()) return std::string("ENet could not be initialised");
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
+    return "not an IPv4 address: '" + bindAddress + "'";
+  }
+  address.port = port;
+  ENetHost* host = enet_host_create(&address, std::min<size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID), kChannelCount,
+                                    0, 0);
+  if (!host) return "cannot bind UDP " + bindAddress + ":" + std::to_string(port);
+  return std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host));
+}
+
+EnetServerTransport::~EnetServerTransport() {
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, kEnetCloseCode);
+  enet_host_destroy(host_);
+}
+
+uint16_t EnetServerTransport::Port() const {
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  return bound.port;
+}
+
+void EnetServerTransport::Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) {
+  auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  ENetPacket* packet = MakePacket(channel, bytes);
+  if (enet_peer_send(it->second, static_cast<uint8_t>(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetServerTransport::SendToMany(std::span<const ConnectionId> peers, Channel channel,
+                                     std::span<const uint8_t> bytes) {
+  // One packet shared by every receiver; ENet frees it when the last one has sent it.
+  ENetPacket* packet = MakePacket(channel, bytes);
+  for (ConnectionId id : peers) {
+    auto it = peers_.find(id);
+    if (it != peers_.end()) enet_peer_send(it->second, static_cast<uint8_t>(channel), packet);
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void EnetServerTransport::Disconnect(ConnectionId peer) {
+  auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  it->second->data = nullptr;  // its disconnect event is not reported
+  enet_peer_disconnect_later(it->second, kEnetCloseCode);
+  peers_.erase(it);
+}
+
+bool EnetServerTransport::Convert(const ENetEvent& in, TransportEvent& out) {
+  switch (in.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      const ConnectionId id = nextId_++;
+      in.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+      peers_[id] = in.peer;
+      out = TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None};
+      return true;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const ConnectionId id = IdOf(in.peer);
+      const bool known = id != 0;
+      if (known) {
+        out = TransportEvent{TransportEvent::Kind::Received, id,
+                             in.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
+                             std::vector<uint8_t>(in.packet->data, in.packet->data + in.packet->dataLength),
+                             DisconnectCause::None};
+      }
+      enet_packet_destroy(in.packet);
+      return known;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const ConnectionId id = IdOf(in.peer);
+      if (id == 0) return false;
+      peers_.erase(id);
+      in.peer->data = nullptr;
+      out = TransportEvent{TransportEvent::Kind::Disconnected, id, Channel::Reliable, {},
+                           in.data == kEnetCloseCode ? DisconnectCause::ClientRequest : DisconnectCause::Timeout};
+      return true;
+    }
+    case ENET_EVENT_TYPE_NONE: return false;
+  }
+  return false;
+}
+
+bool EnetServerTransport::Poll(TransportEvent& event) {
+  if (!pending_.empty()) {
+    event = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
+  ENetEvent raw;
+  while (enet_host_service(host_, &raw, 0) > 0) {
+    if (Convert(raw, event)) return true;
+  }
+  return false;
+}
+
+void EnetServerTransport::Wait(uint32_t milliseconds) {
+  ENetEvent raw;
+  TransportEvent event;
+  if (enet_host_service(host_, &raw, milliseconds) > 0 && Convert(raw, event)) pending_.push_back(std::move(event));
+}
+
+void EnetServerTransport::Flush() { enet_host_flush(host_); }
+
+void EnetServerTransport::DisconnectAllNow() {
+  enet_host_flush(host_);
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer& peer = host_->peers[i];
+    if (peer.state == ENET_PEER_STATE_CONNECTED || peer.state == ENET_PEER_STATE_DISCONNECT_LATER) {
+      peer.data = nullptr;
+      enet_peer_disconnect(&peer, kEnetCloseCode);
+    }
+  }
+  peers_.clear();
+  enet_host_flush(host_);
+}
+
+size_t EnetServerTransport::LivePeers() const {
+  size_t live = 0;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) ++live;
+  }
+  return live;
+}
+
+}  // namespace Net

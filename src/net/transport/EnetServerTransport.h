@@ -1,0 +1,54 @@
+#pragma once
+// The server side of ENet over UDP: channel 0 reliable ordered, channel 1 unreliable sequenced.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "net/Result.h"
+#include "net/transport/Transport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace Net {
+
+class EnetServerTransport final : public Transport {
+ public:
+  /// Binds `bindAddress`:`port` (port 0: any free port) for up to `maxPeers` clients (ENet allows 4095).
+  static Result<std::unique_ptr<EnetServerTransport>, std::string> Open(const std::string& bindAddress, uint16_t port,
+                                                                       size_t maxPeers);
+  ~EnetServerTransport() override;
+
+  /// The bound UDP port.
+  uint16_t Port() const;
+
+  void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;
+  void SendToMany(std::span<const ConnectionId> peers, Channel channel, std::span<const uint8_t> bytes) override;
+  void Disconnect(ConnectionId peer) override;
+  bool Poll(TransportEvent& event) override;
+
+  /// Blocks up to `milliseconds` until network traffic arrives (what arrives is kept for Poll).
+  void Wait(uint32_t milliseconds);
+  /// Puts every queued packet on the wire now.
+  void Flush();
+  /// Puts queued packets on the wire, then sends every peer its disconnect at once, without waiting for
+  /// acknowledgements (for shutdown: clients learn at once even if the server stops serving).
+  void DisconnectAllNow();
+  /// ENet peers not yet fully disconnected (connecting, connected or saying goodbye).
+  size_t LivePeers() const;
+
+ private:
+  explicit EnetServerTransport(_ENetHost* host) : host_(host) {}
+  /// Turns an ENet event into a transport event; false for events with nothing to report.
+  bool Convert(const _ENetEvent& in, TransportEvent& out);
+
+  _ENetHost* host_;
+  std::unordered_map<ConnectionId, _ENetPeer*> peers_;
+  ConnectionId nextId_ = 1;
+  std::deque<TransportEvent> pending_;
+};
+
+}  // namespace Net
