@@ -641,7 +641,8 @@ float PhysicsWorld::AngularVelocityOf(const Rigidbody2D& rb) const {
 }
 
 void PhysicsWorld::SetAngularVelocityOf(Rigidbody2D& rb, float degreesPerSecond) {
-  rb.record_->body->SetAngularVelocity(degreesPerSecond * Mathf::Deg2Rad);
+  // Box2D would still turn a body of fixed rotation by a spin given to it.
+  rb.record_->body->SetAngularVelocity(rb.freezeRotation() ? 0.0f : degreesPerSecond * Mathf::Deg2Rad);
 }
 
 Vec2 PhysicsWorld::PositionOf(const Rigidbody2D& rb) const { return FromB2(rb.record_->body->GetPosition()); }

@@ -16,7 +16,7 @@ class ContactRecorder : public Component {
   /// "enter Name", "stay Name", "exit Name" or "collide Name", with the other side's object name.
   std::vector<std::string> events;
   std::vector<Collision2D> collisions;
-  std::function<void(Collider2D&)> onEnter, onStay;
+  std::function<void(Collider2D&)> onEnter, onStay, onExit;
   std::function<void(const Collision2D&)> onCollide;
 
   int Count(const std::string& event) const {
@@ -33,7 +33,10 @@ class ContactRecorder : public Component {
     events.push_back("stay " + other.object().name());
     if (onStay) onStay(other);
   }
-  void OnTriggerExit2D(Collider2D& other) override { events.push_back("exit " + other.object().name()); }
+  void OnTriggerExit2D(Collider2D& other) override {
+    events.push_back("exit " + other.object().name());
+    if (onExit) onExit(other);
+  }
   void OnCollisionEnter2D(const Collision2D& collision) override {
     events.push_back("collide " + collision.collider->object().name());
     collisions.push_back(collision);

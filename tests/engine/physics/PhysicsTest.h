@@ -12,7 +12,7 @@
 namespace Engine::Testing {
 
 class PhysicsTest : public ::testing::Test {
- protected:
+ public:
   static constexpr double kStep = 0.02;
 
   Scene& scene() { return app.scene(); }
