@@ -24,6 +24,9 @@ bool IsHeadlessDriver(const char* driver) {
 }  // namespace
 
 bool SdlRenderer::DisplayAvailable() {
+  // Without a display named, probing would only make the X11 and Wayland clients complain on stderr.
+  const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+  if (!named) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool available = !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -28,7 +28,8 @@ class SdlRenderer final : public Renderer, public Painter {
  public:
   /// A window, or an off-screen surface when asked or when there is no display. nullptr (logged) on failure.
   static std::unique_ptr<SdlRenderer> Create(const SdlRendererOptions& options);
-  /// True when SDL can open real windows: its video driver is neither "offscreen" nor "dummy".
+  /// True when SDL can open real windows: a display is named (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER) and
+  /// the video driver SDL picks is neither "offscreen" nor "dummy".
   static bool DisplayAvailable();
 
   ~SdlRenderer() override;

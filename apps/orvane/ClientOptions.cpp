@@ -1,0 +1,43 @@
+#include "ClientOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+
+namespace Orvane {
+
+std::optional<int> ClientOptions::Parse(int argc, char** argv) {
+  CLI::App cli{"Orvane: a side-view 2D multiplayer arena shooter, last one standing."};
+  cli.add_flag("--headless", headless, "Run without a window");
+  cli.add_option("--frames", frames, "Stop after this many frames (headless default: 180)")->check(CLI::Range(1, 1'000'000'000));
+  cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
+  cli.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 16384));
+  cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 16384));
+  cli.add_option("--profile", profile, "Profile name (its folder holds the preferences)");
+  cli.add_option("--seed", seed, "Seed of the random generator");
+  cli.add_option("--name", name, "Player name");
+  cli.add_option("--server", server, "Room server HOST:PORT (default: an embedded server on loopback)");
+  cli.add_option("--log-level", logLevel, "debug, info, warning or error")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path ClientOptions::ProfileDir() const {
+  if (const char* dir = std::getenv("ORVANE_PROFILE_DIR"); dir && *dir) return dir;
+  std::filesystem::path data;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    data = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    data = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    data = std::filesystem::temp_directory_path();
+  }
+  return data / "orvane" / profile;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,32 @@
+#pragma once
+// The client's command line and where its profile lives.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Orvane {
+
+class ClientOptions {
+ public:
+  static constexpr int kDefaultHeadlessFrames = 180;  // 3 s at 60 frames per second
+
+  bool headless = false;
+  std::optional<int> frames;  ///< unset: until the window closes (windowed) or kDefaultHeadlessFrames (headless)
+  std::filesystem::path screenshot;
+  int width = 1280;
+  int height = 720;
+  std::string profile = "default";
+  std::optional<uint64_t> seed;
+  std::string name;    ///< player name, for the network session
+  std::string server;  ///< HOST:PORT; empty: an embedded server on loopback
+  std::string logLevel = "info";
+
+  /// Parses the command line. Returns an exit status when the program should stop now (help, bad option).
+  std::optional<int> Parse(int argc, char** argv);
+  /// $ORVANE_PROFILE_DIR if set, else $XDG_DATA_HOME/orvane/<profile> (XDG_DATA_HOME defaulting to
+  /// ~/.local/share).
+  std::filesystem::path ProfileDir() const;
+};
+
+}  // namespace Orvane

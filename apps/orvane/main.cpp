@@ -1,0 +1,73 @@
+// The Orvane client: a window with the title scene, or a headless run that can still write what the window
+// would show as a PNG.
+#include <cstdio>
+#include <filesystem>
+
+#include "ClientOptions.h"
+#include "TitleScene.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/core/Application.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/render/FrameLoop.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace {
+
+int Run(const Orvane::ClientOptions& options) {
+  Engine::LogLevel level = Engine::LogLevel::Info;
+  Engine::ParseLogLevel(options.logLevel, level);
+  Engine::Log::Current().SetConsoleLevel(level);
+
+  bool headless = options.headless;
+  if (headless) {
+    std::puts("orvane: running headless");
+  } else if (!Engine::SdlRenderer::DisplayAvailable()) {
+    headless = true;
+    std::puts("orvane: no display, running headless");
+  }
+  std::fflush(stdout);
+
+  Engine::ApplicationOptions app;
+  app.profileDir = options.ProfileDir();
+  if (options.seed) app.seed = *options.seed;
+  // Headless runs draw only when a screenshot is wanted, on the software renderer off-screen.
+  if (!headless || !options.screenshot.empty()) {
+    Engine::SdlRendererOptions rendererOptions;
+    rendererOptions.width = options.width;
+    rendererOptions.height = options.height;
+    rendererOptions.offscreen = headless;
+    rendererOptions.keepFrames = !options.screenshot.empty();
+    auto renderer = Engine::SdlRenderer::Create(rendererOptions);
+    if (!renderer) return 1;
+    if (!headless) {
+      const Engine::SdlRenderer* surface = renderer.get();
+      app.input = std::make_unique<Engine::SdlInputBackend>([surface] { return surface->height(); });
+    }
+    app.renderer = std::move(renderer);
+  } else {
+    app.renderer = std::make_unique<Engine::NullRenderer>(options.width, options.height);
+  }
+  if (!headless) app.audio = Engine::SdlAudio::Create();
+
+  Engine::Application application(std::move(app));
+  application.log().SetConsoleLevel(level);
+  Orvane::TitleScene::Register(application.scenes());
+  application.scenes().LoadSceneImmediately(Orvane::TitleScene::kSceneName);
+
+  const int frames = options.frames.value_or(headless ? Orvane::ClientOptions::kDefaultHeadlessFrames : -1);
+  Engine::FrameLoop(application).Run(frames);
+  if (options.screenshot.empty()) return 0;
+  std::error_code error;
+  if (options.screenshot.has_parent_path()) std::filesystem::create_directories(options.screenshot.parent_path(), error);
+  return application.renderer().SavePng(options.screenshot) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Orvane::ClientOptions options;
+  if (auto status = options.Parse(argc, argv)) return *status;
+  const int status = Run(options);
+  SDL_Quit();
+  return status;
+}
