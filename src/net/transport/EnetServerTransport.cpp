@@ -108,8 +108,10 @@ bool EnetServerTransport::Poll(TransportEvent& event) {
     pending_.pop_front();
     return true;
   }
+  // Only what Wait() already received: a full enet_host_service walks every peer to send, which costs
+  // O(peers) per event under load.
   ENetEvent raw;
-  while (enet_host_service(host_, &raw, 0) > 0) {
+  while (enet_host_check_events(host_, &raw) > 0) {
     if (Convert(raw, event)) return true;
   }
   return false;

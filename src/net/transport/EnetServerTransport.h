@@ -30,7 +30,8 @@ class EnetServerTransport final : public Transport {
   void Disconnect(ConnectionId peer) override;
   bool Poll(TransportEvent& event) override;
 
-  /// Blocks up to `milliseconds` until network traffic arrives (what arrives is kept for Poll).
+  /// Sends what is queued and receives what arrived, blocking up to `milliseconds` when nothing has. Poll()
+  /// hands out only what Wait() received, so a serving loop is Wait, Poll until empty, Flush.
   void Wait(uint32_t milliseconds);
   /// Puts every queued packet on the wire now.
   void Flush();

@@ -82,9 +82,12 @@ Hashtable ReadTable(Reader& r, size_t depth) {
     std::string key = r.Str(Limits::kMaxNameBytes, "key");
     Value value = ReadValue(r, depth + 1);
     if (!r.Ok()) break;
-    if (!table.emplace(std::move(key), std::move(value)).second) {
-      r.Fail(WireFailure::DuplicateKey, "key repeated in hashtable");
+    // Keys come in the table's own (ascending) order, so every table has exactly one encoding.
+    if (!table.empty() && !(table.rbegin()->first < key)) {
+      r.Fail(WireFailure::KeyOrder, "key '" + key + "' after '" + table.rbegin()->first + "'");
+      break;
     }
+    table.emplace_hint(table.end(), std::move(key), std::move(value));
   }
   return table;
 }

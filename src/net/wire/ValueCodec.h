@@ -3,7 +3,7 @@
 //   null: -            bool: u8 0|1        byte: u8           int: i32          double: f64
 //   string: u16 n, n bytes                 string[]: u16 n, n strings          int[]: u16 n, n i32
 //   vec2: 2 f32        vec3: 3 f32         vec3[]: u16 n, n x 3 f32
-//   hashtable: u16 n, n x (string key, value), keys unique      array: u16 n, n values
+//   hashtable: u16 n, n x (string key, value), keys strictly ascending      array: u16 n, n values
 // Hashtables and arrays nest up to Limits::kMaxDepth.
 
 #include "net/wire/Reader.h"

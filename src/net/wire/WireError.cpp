@@ -13,7 +13,7 @@ const char* WireFailureName(WireFailure failure) {
     case WireFailure::ArrayTooLong: return "array too long";
     case WireFailure::TooDeep: return "nesting too deep";
     case WireFailure::TooManyProperties: return "too many properties";
-    case WireFailure::DuplicateKey: return "duplicate key";
+    case WireFailure::KeyOrder: return "key order";
     case WireFailure::MessageTooLarge: return "message too large";
     case WireFailure::OutOfRange: return "out of range";
   }

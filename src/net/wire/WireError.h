@@ -16,7 +16,7 @@ enum class WireFailure : uint8_t {
   ArrayTooLong,       ///< array count beyond its limit or beyond what the input can hold
   TooDeep,            ///< nesting beyond Limits::kMaxDepth
   TooManyProperties,  ///< hashtable with more than Limits::kMaxProperties entries
-  DuplicateKey,       ///< the same key twice in one hashtable
+  KeyOrder,           ///< hashtable keys not strictly ascending (repeated or unsorted): one canonical encoding
   MessageTooLarge,    ///< message beyond Limits::kMaxMessageBytes
   OutOfRange,         ///< a field outside its declared range
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "LoadResult.h"
+
+namespace Bench {
+
+/// The same load through raw ENet clients: packets of `stateBytes` (unreliable, channel 1) and `callBytes`
+/// (reliable, channel 0) at the spec's rates, each starting with its send time.
+LoadResult RunEchoLoad(const LoadSpec& spec, uint16_t port, size_t stateBytes, size_t callBytes);
+
+}  // namespace Bench

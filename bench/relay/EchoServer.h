@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace Bench {
+
+/// The baseline: a bare ENet host that forwards every packet to the other members of the sender's group
+/// (connections grouped by arrival, `groupSize` at a time), on the channel it came on. Serves until SIGTERM.
+void ServeEcho(int groupSize, const std::function<void(uint16_t)>& reportPort);
+
+/// orvane's own server (ServerHost on ENet) until SIGTERM.
+void ServeRelay(const std::function<void(uint16_t)>& reportPort);
+
+}  // namespace Bench

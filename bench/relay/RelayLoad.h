@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "LoadResult.h"
+#include "net/wire/Value.h"
+
+namespace Bench {
+
+/// The state packet each client streams: position, velocity, aim, health, facing, then the send time.
+Net::ValueArray SampleState(double sentAt);
+/// The remote call each client sends: aim point, shooter position, then the send time.
+Net::ValueArray SampleCall(double sentAt);
+
+/// RoomClients over ENet against the server on `port`: spec.rooms rooms of spec.perRoom clients, each
+/// streaming one object and sending calls to everyone.
+LoadResult RunRelayLoad(const LoadSpec& spec, uint16_t port);
+
+}  // namespace Bench
