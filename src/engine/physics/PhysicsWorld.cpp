@@ -124,6 +124,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   std::vector<Pair> pairs;  // touching pairs after the last step, in contact order
   std::unordered_set<uint64_t> pairKeys;
   std::vector<Contact> begun;  // filled inside the step, read after it
+  // Scratch of CollectReports, kept to spare allocations every step.
+  std::vector<Pair> current;
+  std::unordered_set<uint64_t> currentKeys;
 
   // Inside b2World::Step: record only, never call out.
   void BeginContact(b2Contact* contact) override {
@@ -294,8 +297,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   // --- reports -------------------------------------------------------------------------------------------------
 
   std::vector<Report> CollectReports() {
-    std::vector<Pair> current;
-    std::unordered_set<uint64_t> currentKeys;
+    current.clear();
+    currentKeys.clear();
     std::vector<Report> exits, enters, stays;
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
@@ -315,8 +318,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     for (const Pair& pair : pairs) {
       if (pair.trigger && !currentKeys.contains(pair.key)) exits.push_back({Kind::TriggerExit, pair, {}, nullptr});
     }
-    pairs = std::move(current);
-    pairKeys = std::move(currentKeys);
+    pairs.swap(current);
+    pairKeys.swap(currentKeys);
     exits.insert(exits.end(), enters.begin(), enters.end());
     exits.insert(exits.end(), stays.begin(), stays.end());
     return exits;
