@@ -14,7 +14,7 @@ namespace Bench {
 
 namespace {
 
-constexpr double kSetupSeconds = 60.0;
+constexpr double kSetupSeconds = 20.0;
 
 struct EchoClient {
   ENetHost* host = nullptr;

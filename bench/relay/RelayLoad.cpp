@@ -14,7 +14,7 @@ using namespace Net;
 
 namespace {
 
-constexpr double kSetupSeconds = 60.0;  // longest wait for every client to connect and join
+constexpr double kSetupSeconds = 20.0;  // longest wait for every client to connect and join
 
 struct Shared {
   const LoadSpec& spec;

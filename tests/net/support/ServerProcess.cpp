@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -21,9 +22,19 @@ double Now() {
 
 }  // namespace
 
+namespace {
+
+// ORVANE_BIN_DIR names the build folder; without it, the test binary's own folder (build/tests) tells.
+std::string BuildDir() {
+  if (const char* dir = std::getenv("ORVANE_BIN_DIR")) return dir;
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path().string();
+}
+
+}  // namespace
+
 ServerProcess::ServerProcess() {
-  const char* dir = std::getenv("ORVANE_BIN_DIR");
-  const std::string binary = std::string(dir ? dir : ".") + "/apps/orvane-server/orvane-server";
+  const std::string binary = BuildDir() + "/apps/orvane-server/orvane-server";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
   posix_spawn_file_actions_t actions;
