@@ -8,6 +8,8 @@
 
 namespace Orvane {
 
+class GameManager;
+
 class GameApplication : public Engine::Application {
  public:
   explicit GameApplication(Engine::ApplicationOptions options = {}, NetSessionOptions net = {});
@@ -19,11 +21,20 @@ class GameApplication : public Engine::Application {
   DataCarrier& dataCarrier() { return dataCarrier_; }
   NetSession& net() { return *net_; }
 
+  /// The match manager's class-wide values, one set per peer: the live manager (none outside the match
+  /// scene) and the draw flag of the last finished match, which the menus read after the scene is gone.
+  struct MatchSlot {
+    GameManager* instance = nullptr;
+    bool isDraw = false;
+  };
+  MatchSlot& match() { return match_; }
+
  protected:
   void BeforeFrame() override;
 
  private:
   DataCarrier dataCarrier_;
+  MatchSlot match_;
   std::unique_ptr<NetSession> net_;
 };
 
