@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,6 +18,20 @@ namespace {
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 
 SDL_Color ToSdlColor(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// (minX, minY, maxX, maxY) when the four points are the corners of an axis-aligned rectangle.
+std::optional<glm::vec4> AxisAlignedRect(std::span<const Vec2> p) {
+  if (p.size() != 4) return std::nullopt;
+  for (size_t i = 0; i < 4; ++i) {
+    const Vec2 a = p[i];
+    const Vec2 b = p[(i + 1) % 4];
+    if (a.x != b.x && a.y != b.y) return std::nullopt;
+  }
+  const Vec2 lo = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
+  const Vec2 hi = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
+  if (lo.x == hi.x || lo.y == hi.y) return std::nullopt;
+  return glm::vec4(lo, hi);
+}
 
 bool IsHeadlessDriver(const char* driver) {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
@@ -149,12 +164,37 @@ Color SdlRenderer::ReadPixel(int x, int y) const {
 
 void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
   if (points.size() < 3) return;
+  if (const auto rect = AxisAlignedRect(points)) {
+    // Rectangle fills take SDL's span path, several times faster than triangles in the software renderer.
+    // Edges snap to whole pixels one by one, so rectangles that share an edge meet without a seam.
+    const SDL_FPoint topLeft = ToSdl(Vec2(rect->x, rect->w));
+    const SDL_FPoint bottomRight = ToSdl(Vec2(rect->z, rect->y));
+    const int left = static_cast<int>(std::lround(topLeft.x));
+    const int top = static_cast<int>(std::lround(topLeft.y));
+    const SDL_Rect target{left, top, static_cast<int>(std::lround(bottomRight.x)) - left,
+                          static_cast<int>(std::lround(bottomRight.y)) - top};
+    SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer_.get(), &target);
+    return;
+  }
   std::vector<SDL_Vertex> vertices;
   vertices.reserve(points.size());
   for (Vec2 p : points) vertices.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
+  // Zig-zag across the polygon rather than a fan from one corner: the software rasteriser walks each
+  // triangle's bounding box, and a fan's long slivers would make it walk the whole shape many times.
   std::vector<int> indices;
   indices.reserve((points.size() - 2) * 3);
-  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+  int lo = 0;
+  int hi = static_cast<int>(points.size()) - 1;
+  for (bool advanceLo = true; hi - lo >= 2; advanceLo = !advanceLo) {
+    if (advanceLo) {
+      indices.insert(indices.end(), {lo, lo + 1, hi});
+      ++lo;
+    } else {
+      indices.insert(indices.end(), {lo, hi - 1, hi});
+      --hi;
+    }
+  }
   SDL_RenderGeometry(renderer_.get(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                      static_cast<int>(indices.size()));
 }

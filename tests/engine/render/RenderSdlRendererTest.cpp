@@ -136,6 +136,24 @@ TEST_F(RenderSdl, BoxAtTheCameraCentreAndACircleBesideIt) {
   EXPECT_EQ(At({5.0f, kHeight - 5.0f}), kBackground);
 }
 
+TEST_F(RenderSdl, StackedRectanglesMeetWithoutSeamsOrOverlap) {
+  constexpr int kBands = 12;
+  constexpr float kBandHeight = 0.1375f;  // 3.3 pixels: edges fall between pixels
+  for (int i = 0; i < kBands; ++i) {
+    auto& band = Shape({0.0f, -1.0f + kBandHeight * (i + 0.5f)}, ShapeRenderer::Kind::Rectangle,
+                       Color{255, 0, 0, 128}, 0);
+    band.size = Vec2(2.0f, kBandHeight);
+  }
+  Frame();
+  const Vec2 bottom = ScreenOf({0.0f, -1.0f});
+  const Vec2 top = ScreenOf({0.0f, -1.0f + kBandHeight * kBands});
+  const Color once = At(bottom + Vec2(0.0f, 1.0f));
+  EXPECT_NE(once, kBackground);
+  for (int y = static_cast<int>(bottom.y) + 1; y < static_cast<int>(top.y) - 1; ++y) {
+    EXPECT_EQ(renderer_->ReadPixel(kWidth / 2, y), once) << "row " << y;  // a seam or a doubled row differs
+  }
+}
+
 TEST_F(RenderSdl, CameraPositionMovesTheView) {
   scene().Find("Main Camera")->transform().SetPosition(Vec3(3.0f, 2.0f, -10.0f));
   Shape({3.0f, 2.0f}, ShapeRenderer::Kind::Rectangle, kGreen).size = Vec2(1.0f);
