@@ -341,6 +341,22 @@ INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlTextAlign,
                                            AlignCase{TextAlignment::Center, kWidth / 2.0f - 10, kWidth / 2.0f + 10},
                                            AlignCase{TextAlignment::Right, kWidth * 0.75f, kWidth}));
 
+TEST_F(RenderSdl, MeasuredTextGrowsWithLengthLinesSizeAndWeight) {
+  const auto measure = [this](const char* text, float size, bool bold) {
+    return renderer_->MeasureText(TextMarkup::Parse(text, Color::White()), size, bold);
+  };
+  const Vec2 word = measure("Orvane", 20.0f, false);
+  EXPECT_GT(word.x, 0.0f);
+  EXPECT_GT(measure("Orvane Orvane", 20.0f, false).x, word.x * 1.5f);
+  EXPECT_EQ(measure("<color=red>Orv</color>ane", 20.0f, false).y, word.y);
+  const Vec2 twoLines = measure("Orvane\nOrvane", 20.0f, false);
+  EXPECT_EQ(twoLines.x, word.x);
+  EXPECT_EQ(twoLines.y, 2 * word.y);
+  EXPECT_GT(measure("Orvane", 40.0f, false).y, word.y * 1.5f);
+  EXPECT_GT(measure("Orvane", 20.0f, true).x, word.x);
+  EXPECT_EQ(measure("", 20.0f, false).x, 0.0f);
+}
+
 TEST_F(RenderSdl, UnchangedTextIsRasterisedOnceAndUnusedTextIsDropped) {
   Object& object = scene().CreateObject("Text");
   auto& text = object.AddComponent<TextRenderer>();
