@@ -8,7 +8,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Application.h"
 #include "engine/input/SdlInputBackend.h"
-#include "engine/render/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
-#include "engine/render/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 
 namespace Engine {
 namespace {
@@ -38,9 +38,9 @@ struct PacingCase {
   int frames;
 };
 
-class RenderFrameLoop : public ::testing::TestWithParam<PacingCase> {};
+class FrameLoopPacing : public ::testing::TestWithParam<PacingCase> {};
 
-TEST_P(RenderFrameLoop, FramesGetTheRealTimeBetweenThem) {
+TEST_P(FrameLoopPacing, FramesGetTheRealTimeBetweenThem) {
   const auto& c = GetParam();
   Application app;
   app.device().targetFrameRate = c.targetFrameRate;
@@ -62,11 +62,11 @@ TEST_P(RenderFrameLoop, FramesGetTheRealTimeBetweenThem) {
   EXPECT_NEAR(app.time().realtimeSinceStartup, period + perFrame * (c.frames - 1), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderCases, RenderFrameLoop,
+INSTANTIATE_TEST_SUITE_P(Cases, FrameLoopPacing,
                          ::testing::Values(PacingCase{60, 0.0, 10}, PacingCase{-1, 0.004, 7},
                                            PacingCase{30, 0.01, 5}, PacingCase{60, 0.1, 4}));
 
-TEST(RenderFrameLoopQuit, StopsOnQuitAndRunsUnboundedUntilThen) {
+TEST(FrameLoopQuit, StopsOnQuitAndRunsUnboundedUntilThen) {
   Application app;
   FakeClock clock;
   auto& worker = app.scene().CreateObject("Worker").AddComponent<Worker>();

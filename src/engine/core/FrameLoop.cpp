@@ -1,4 +1,4 @@
-#include "engine/render/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 
 #include <chrono>
 #include <thread>
