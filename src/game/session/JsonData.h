@@ -1,0 +1,44 @@
+#pragma once
+// Reading the game's JSON content files with errors that name the file and the field.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace Orvane::JsonData {
+
+using Json = nlohmann::json;
+
+/// The text as a JSON object, or nothing with `error` saying why.
+std::optional<Json> ParseObject(const std::string& text, std::string& error);
+
+/// Reads `field` of `object` into `out` when it is present (else `out` keeps its default). False, with `error`
+/// naming the field (after `context`, when given), when it has the wrong type.
+template <class T>
+bool ReadOptional(const Json& object, const char* field, T& out, std::string& error,
+                  const std::string& context = "") {
+  if (!object.contains(field)) return true;
+  try {
+    out = object.at(field).get<T>();
+    return true;
+  } catch (const Json::exception&) {
+    error = (context.empty() ? "" : context + ": ") + "field \"" + field + "\" has the wrong type";
+    return false;
+  }
+}
+
+/// Reads the whole file, or nothing with `error` = "cannot read <file>".
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
+
+/// Reads the file and hands its text to `parse(text, error)`; a failure's message starts with the file name.
+template <class Parse>
+auto LoadFile(const std::filesystem::path& file, std::string& error, Parse parse)
+    -> decltype(parse(std::string(), error)) {
+  const std::optional<std::string> text = ReadFile(file, error);
+  if (!text) return std::nullopt;
+  auto parsed = parse(*text, error);
+  if (!parsed) error = file.string() + ": " + error;
+  return parsed;
+}
+
+}  // namespace Orvane::JsonData
