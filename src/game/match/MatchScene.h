@@ -1,0 +1,30 @@
+#pragma once
+// The match scene "Game": the match manager on its networked scene object, configured from data/match.json,
+// and every map of that file in order; plus the combatant templates it spawns.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Scene;
+}
+
+namespace Orvane {
+
+class GameApplication;
+class GameManager;
+
+class MatchScene {
+ public:
+  /// Registers the scene and the combatant templates (every character's template and the bot template).
+  static void Register(GameApplication& app);
+  static void Build(Engine::Scene& scene);
+
+  /// Applies the settings of a match file to `manager` and returns the map files it lists, in order (relative
+  /// to the data folder). On a fault returns false with `error` naming the field; `manager` may be half set.
+  static bool ParseSettings(const std::string& json, GameManager& manager, std::vector<std::string>& mapFiles,
+                            std::string& error);
+  static std::filesystem::path DefaultFile();
+};
+
+}  // namespace Orvane

@@ -1,0 +1,79 @@
+#pragma once
+// Brings peers into the match scene the way the matchmaking does: connect, create or join a quick-match room,
+// the master writes the bot arrays, everyone reports "score" -1, and the master loads "Game" for all.
+// Works on any set of peers with a bounded stepping function (the loopback harness, or ENet in real time).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "game/session/GameApplication.h"
+
+namespace Orvane {
+class GameManager;
+class PlayerController;
+}
+
+namespace Orvane::Testing {
+
+class MultiPeerHarness;
+
+struct MatchRoomSetup {
+  /// Display names; the first creates the room and is its master.
+  std::vector<std::string> humans;
+  std::vector<std::string> botNames;
+  std::vector<int32_t> botCharacters;
+  /// Room maximum; 0 means humans + bots.
+  uint8_t maxPlayers = 0;
+  int32_t roomMap = 0;
+
+  /// Humans only, or humans and bots whose characters are 0, 1, 2, ...
+  static MatchRoomSetup Of(std::vector<std::string> humans, std::vector<std::string> bots = {});
+};
+
+class MatchFixture {
+ public:
+  using StepUntilFn = std::function<bool(const std::function<bool()>& done, int maxFrames)>;
+
+  /// The game's content plus a stand-in main menu for peers to return to.
+  static void RegisterContent(GameApplication& app);
+
+  MatchFixture(std::vector<GameApplication*> peers, StepUntilFn stepUntil);
+  /// Adds one harness peer per human of `humanCount`, each with the game's content.
+  MatchFixture(MultiPeerHarness& harness, size_t humanCount);
+
+  /// Connects every peer under its name, puts them all in one room and announces the bots.
+  bool JoinRoom(const MatchRoomSetup& setup);
+  /// The master closes the room and loads the match scene; true once every peer has its match manager.
+  bool LoadMatch();
+  /// JoinRoom, LoadMatch, then steps until every peer has read "started".
+  bool StartMatch(const MatchRoomSetup& setup);
+
+  GameApplication& peer(size_t index) { return *peers_.at(index); }
+  size_t peerCount() const { return peers_.size(); }
+  /// The match manager of a peer, or null.
+  GameManager* gm(size_t index);
+  bool StepUntil(const std::function<bool()>& done, int maxFrames) { return stepUntil_(done, maxFrames); }
+
+  /// Runs `f` with the peer current, as its own frame would.
+  template <class F>
+  auto On(size_t index, F&& f) {
+    Engine::Application::Scope scope(peer(index));
+    return f();
+  }
+  /// Destroys a combatant over the network from whichever peer controls it; false when no peer does.
+  bool DestroyFromController(int32_t viewId);
+  /// The view id of the combatant of the participant named `name`, as peer `index` sees it; 0 when none.
+  int32_t CombatantViewOf(size_t index, const std::string& name);
+  /// Adds `deaths` to the participant named `name` on the peer that owns its score (itself, or the master for a
+  /// bot, which then republishes "botScores").
+  void AddDeaths(const std::string& name, int deaths);
+
+ private:
+  std::vector<GameApplication*> peers_;
+  StepUntilFn stepUntil_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace Orvane::Testing
