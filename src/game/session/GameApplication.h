@@ -8,6 +8,7 @@
 
 namespace Orvane {
 
+class Connector;
 class GameManager;
 
 class GameApplication : public Engine::Application {
@@ -20,6 +21,10 @@ class GameApplication : public Engine::Application {
 
   DataCarrier& dataCarrier() { return dataCarrier_; }
   NetSession& net() { return *net_; }
+
+  /// Slot behind the menu Connector's class-wide `instance`: set by the Connector at its start, cleared when
+  /// it is destroyed. Not owned.
+  Connector* connectorInstance = nullptr;
 
   /// The match manager's class-wide values, one set per peer: the live manager (none outside the match
   /// scene) and the draw flag of the last finished match, which the menus read after the scene is gone.

@@ -1,0 +1,33 @@
+#include "game/frontend/MainMenuScene.h"
+
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "game/frontend/CharacterSelector.h"
+#include "game/matchmaking/Connector.h"
+#include "game/session/CharacterCatalog.h"
+
+namespace Orvane {
+
+// A file that fails to load leaves the code defaults, with the reason in the log.
+void MainMenuScene::Build(Engine::Scene& scene) {
+  Engine::Log& log = scene.app().log();
+  auto& selector = scene.CreateObject("MainMenu").AddComponent<CharacterSelector>();
+  std::string error;
+  if (auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {
+    selector.characters = std::move(*characters);
+  } else {
+    log.Error("Main menu: ", error);
+  }
+  auto& connector = scene.CreateObject("Connector").AddComponent<Connector>();
+  if (auto settings = ConnectorSettings::Load(ConnectorSettings::DefaultFile(), error)) {
+    static_cast<ConnectorSettings&>(connector) = std::move(*settings);
+  } else {
+    log.Error("Main menu: ", error);
+  }
+  connector.characterSelector = &selector;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,15 @@
+#pragma once
+// Builds the "MainMenu" scene: the Connector with its settings from data/matchmaking.json and the character
+// selector with the list from data/characters.json. The rest of the menu comes with the front end.
+namespace Engine {
+class Scene;
+}
+
+namespace Orvane {
+
+class MainMenuScene {
+ public:
+  static void Build(Engine::Scene& scene);
+};
+
+}  // namespace Orvane

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "game/harness/MenuFixture.h"
+
+namespace Orvane {
+namespace {
+
+using Testing::MenuFixture;
+
+const std::vector<std::string>* BotNames(Net::RoomClient& client) {
+  return Net::FindAs<std::vector<std::string>>(client.RoomProperties(), "botNames");
+}
+
+// The number after the bot's stem, or -1 when the name is not one of `stems` followed by decimal digits
+// without a leading zero.
+long long BotNumber(const std::string& name, const std::vector<std::string>& stems) {
+  for (const std::string& stem : stems) {
+    if (name.rfind(stem, 0) != 0 || name.size() == stem.size()) continue;
+    const std::string digits = name.substr(stem.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) continue;
+    if (digits.size() > 1 && digits[0] == '0') continue;
+    return std::stoll(digits);
+  }
+  return -1;
+}
+
+// Samples the menu's Connector at the end of every frame, with the game time, into a list that outlives the scene.
+class MenuProbe : public Engine::Component {
+ public:
+  struct Sample {
+    double time;
+    size_t bots;
+    int count;
+  };
+  explicit MenuProbe(std::vector<Sample>& samples) : samples_(samples) {}
+  void LateUpdate() override {
+    const Connector* connector = scene().FindObjectOfType<Connector>();
+    samples_.push_back({app().time().time, connector->curBots.size(), connector->totalPlayerCount});
+  }
+
+ private:
+  std::vector<Sample>& samples_;
+};
+
+TEST(BotTest, TwoHumansInARoomOfFourAreToppedUpOneBotAtATimeThenTheMatchLoads) {
+  MenuFixture f;
+  const auto four = [](Connector& c) { c.requiredPlayers = 4; };
+  f.AddPlayer("Ann", four);
+  f.AddPlayer("Bo", four);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  Engine::LogCapture masterLog(f.peer(0).log());
+  ASSERT_TRUE(f.FindMatch(0));
+  const double joined = f.peer(0).time().time;
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  const Connector& ann = *f.connector(0);
+  const float first = ann.startCreatingBotsAfter, lo = ann.minBotCreationTime, hi = ann.maxBotCreationTime;
+  const std::vector<std::string> stems = ann.botPrefixes;
+  const size_t characterCount = f.peer(0).dataCarrier().characters.size();
+  ASSERT_GT(characterCount, 0u);
+
+  // Probes see the last frame of each menu scene too, which ends with the synchronised load.
+  std::vector<MenuProbe::Sample> annSamples, boSamples;
+  f.peer(0).scene().CreateObject("probe").AddComponent<MenuProbe>(annSamples);
+  f.peer(1).scene().CreateObject("probe").AddComponent<MenuProbe>(boSamples);
+  ASSERT_TRUE(f.StepUntil([&] { return f.InScene(0, "Game") && f.InScene(1, "Game"); }, 20 * 60));
+  std::vector<double> botTimes;
+  for (const MenuProbe::Sample& sample : annSamples) {
+    if (sample.bots > botTimes.size()) botTimes.push_back(sample.time);
+  }
+  std::vector<int> countsSeenByBo;
+  for (const MenuProbe::Sample& sample : boSamples) {
+    if (countsSeenByBo.empty() || countsSeenByBo.back() != sample.count) countsSeenByBo.push_back(sample.count);
+  }
+
+  ASSERT_EQ(botTimes.size(), 2u);
+  const double frame = f.harness.frameTime();
+  EXPECT_GE(botTimes[0] - joined, first + lo - frame);
+  EXPECT_LE(botTimes[0] - joined, first + hi + 2 * frame);
+  EXPECT_GE(botTimes[1] - botTimes[0], lo - frame);
+  EXPECT_LE(botTimes[1] - botTimes[0], hi + 2 * frame);
+  EXPECT_EQ(countsSeenByBo, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(std::count(masterLog.lines().begin(), masterLog.lines().end(), "New bot created!"), 2);
+
+  Net::RoomClient& bo = f.client(1);
+  const auto* names = BotNames(bo);
+  const auto* scores = Net::FindAs<std::vector<Net::Vec3>>(bo.RoomProperties(), "botScores");
+  const auto* characters = Net::FindAs<std::vector<int32_t>>(bo.RoomProperties(), "botCharacters");
+  ASSERT_TRUE(names && scores && characters);
+  ASSERT_EQ(names->size(), 2u);
+  EXPECT_EQ(*scores, (std::vector<Net::Vec3>{{0, 0, 0}, {0, 0, 0}}));
+  ASSERT_EQ(characters->size(), 2u);
+  for (int32_t c : *characters) {
+    EXPECT_GE(c, 0);
+    EXPECT_LT(c, static_cast<int32_t>(characterCount));
+  }
+  const long long n0 = BotNumber((*names)[0], stems), n1 = BotNumber((*names)[1], stems);
+  EXPECT_GE(n0, 0) << (*names)[0];
+  EXPECT_LE(n0, Connector::kMaxFirstBotNumber);
+  EXPECT_EQ(n1, n0 + 1) << (*names)[1];
+  EXPECT_FALSE(f.ServerRoom(bo.RoomName())->open);
+}
+
+TEST(BotTest, BotNumbersFrom9998CountOnPastTenThousandWithoutWrapping) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.requiredPlayers = 4; });
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  const std::vector<std::string> stems = f.connector(0)->botPrefixes;
+  // The first draw after joining is the bot number.
+  const auto seed = MenuFixture::FindSeed(
+      [](Engine::Random& r) { return r.Range(0, Connector::kMaxFirstBotNumber + 1) == Connector::kMaxFirstBotNumber; });
+  ASSERT_TRUE(seed);
+  f.peer(0).random().Seed(*seed);
+  ASSERT_TRUE(f.StepUntil([&] { return f.InScene(0, "Game"); }, 20 * 60));
+
+  const auto* names = BotNames(f.client(0));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->size(), 3u);
+  std::vector<long long> numbers;
+  for (const std::string& name : *names) numbers.push_back(BotNumber(name, stems));
+  EXPECT_EQ(numbers, (std::vector<long long>{9998, 9999, 10000})) << (*names)[0] << " " << (*names)[2];
+}
+
+TEST(BotTest, ANonMasterJoiningARoomWithThreeBotsCountsThemAtOnce) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) {
+    c.createBots = false;
+    c.minBotCreationTime = c.maxBotCreationTime = 1000.0f;  // no further bot while Bo joins
+  });
+  f.AddPlayer("Bo");
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  f.As(0, [&] {
+    for (int i = 0; i < 3; ++i) f.connector(0)->CreateABot();
+  });
+  EXPECT_EQ(f.connector(0)->totalPlayerCount, 4);
+
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  const Connector& bo = *f.connector(1);
+  EXPECT_EQ(bo.totalPlayerCount, 5);
+  ASSERT_EQ(bo.curBots.size(), 3u);
+  const Connector& ann = *f.connector(0);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(bo.curBots[i].name, ann.curBots[i].name);
+    EXPECT_EQ(bo.curBots[i].characterUsing, ann.curBots[i].characterUsing);
+    EXPECT_EQ(bo.curBots[i].scores, Engine::Vec3(0, 0, 0));
+  }
+  f.As(1, [&] { EXPECT_EQ(bo.GetBotList().size(), 3u); });
+}
+
+// Whoever is master after a departure carries on after the bots already in the room: at the usual pace when
+// there are some, after the first-bot delay when there are none.
+TEST(BotTest, TheNewMasterTakesOverBotCreationWhenTheMasterLeaves) {
+  struct Case {
+    size_t botsBefore;
+    double firstNewBotAfter;  // StartCreatingBots delay + CreateABot delay
+  };
+  for (const Case& c : {Case{0, 3.0 + 1.0}, Case{2, 1.0 + 1.0}}) {
+    SCOPED_TRACE(c.botsBefore);
+    MenuFixture f;
+    const auto paced = [](Connector& k) {
+      k.startCreatingBotsAfter = 3.0f;
+      k.minBotCreationTime = k.maxBotCreationTime = 1.0f;
+    };
+    f.AddPlayer("Ann", paced);
+    f.AddPlayer("Bo", paced);
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    ASSERT_TRUE(f.FindMatch(0));
+    ASSERT_TRUE(f.FindMatchInto(1, 0));
+    ASSERT_TRUE(f.StepUntil([&] { return f.connector(1)->curBots.size() == c.botsBefore; }, 10 * 60));
+    std::vector<std::string> earlier;
+    for (const Bot& bot : f.connector(1)->curBots) earlier.push_back(bot.name);
+
+    f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
+    ASSERT_TRUE(f.StepUntil([&] { return f.client(1).IsMaster(); }, 120));
+    const double switched = f.Now();
+    EXPECT_EQ(f.connector(1)->totalPlayerCount, 1 + static_cast<int>(c.botsBefore));
+    ASSERT_TRUE(f.StepUntil([&] { return f.connector(1)->curBots.size() > c.botsBefore; }, 10 * 60));
+    EXPECT_NEAR(f.Now() - switched, c.firstNewBotAfter, 2 * f.harness.frameTime());
+    const auto* names = BotNames(f.client(1));
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->size(), c.botsBefore + 1);
+    EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), names->begin())) << "earlier bots stay first";
+    EXPECT_FALSE(f.client(0).InRoom());
+  }
+}
+
+// Bot arrays that break the protocol's shape are not counted; the count stays until a sound write arrives.
+TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  f.AddPlayer("Bo");
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  const Net::Value twoNames(std::vector<std::string>{"X1", "Y2"});
+  const Net::Value twoScores(std::vector<Net::Vec3>{{0, 0, 0}, {0, 0, 0}});
+  const Net::Value twoCharacters(std::vector<int32_t>{0, 1});
+  const Net::Hashtable sound{{"botNames", twoNames}, {"botScores", twoScores}, {"botCharacters", twoCharacters}};
+  struct Case {
+    const char* what;
+    Net::Hashtable write;
+  };
+  const Case cases[] = {
+      {"scores missing", {{"botNames", twoNames}, {"botScores", Net::Value()}, {"botCharacters", twoCharacters}}},
+      {"characters ill-typed", {{"botNames", twoNames}, {"botScores", twoScores}, {"botCharacters", Net::Value("0")}}},
+      {"names ill-typed", {{"botNames", Net::Value(int32_t{2})}, {"botScores", twoScores}, {"botCharacters", twoCharacters}}},
+      {"unequal lengths",
+       {{"botNames", twoNames}, {"botScores", Net::Value(std::vector<Net::Vec3>{{0, 0, 0}})}, {"botCharacters", twoCharacters}}},
+  };
+  const auto Arrived = [&](const Net::Hashtable& write) {
+    const Net::Hashtable& props = f.client(1).RoomProperties();
+    return std::all_of(write.begin(), write.end(), [&](const auto& entry) {
+      auto it = props.find(entry.first);
+      return entry.second.IsNull() ? it == props.end() : it != props.end() && it->second == entry.second;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.client(0).SetRoomProperties(sound);
+    ASSERT_TRUE(f.StepUntil([&] { return f.connector(1)->totalPlayerCount == 4; }, 60));
+    Engine::LogCapture log(f.peer(1).log());
+    f.client(0).SetRoomProperties(c.write);
+    ASSERT_TRUE(f.StepUntil([&] { return Arrived(c.write); }, 60));
+    f.harness.Step(5);
+    EXPECT_EQ(f.connector(1)->totalPlayerCount, 4) << "abandoned, the last count stands";
+    EXPECT_EQ(f.connector(1)->curBots.size(), 2u);
+    f.As(1, [&] { EXPECT_TRUE(f.connector(1)->GetBotList().empty()); });
+    EXPECT_TRUE(log.Contains("bot arrays are incomplete or ill-typed"));
+  }
+}
+
+}  // namespace
+}  // namespace Orvane
