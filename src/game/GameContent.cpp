@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/frontend/LoadingScreenManager.h"
+#include "game/frontend/MainMenuScene.h"
 #include "game/match/MatchScene.h"
 #include "game/session/DataCarrier.h"
 #include "game/session/GameApplication.h"
@@ -14,6 +15,7 @@ static_assert(std::string_view(kLoadingScene) == DataCarrier::kLoadingScene);
 void Register(GameApplication& app) {
   auto& scenes = app.scenes();
   scenes.Register(kLoadingScene, &LoadingScreenManager::BuildScene);
+  scenes.Register(kMainMenuScene, &MainMenuScene::Build);
   MatchScene::Register(app);
 }
 
