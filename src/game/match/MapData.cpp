@@ -1,14 +1,12 @@
 #include "game/match/MapData.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include "game/session/JsonData.h"
 
 namespace Orvane {
 
 namespace {
 
-using Json = nlohmann::json;
+using JsonData::Json;
 
 bool ReadVec2(const Json& node, Engine::Vec2& out) {
   if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return false;
@@ -39,17 +37,9 @@ bool ReadBlocks(const Json& root, const char* field, std::vector<MapData::Block>
 }  // namespace
 
 std::optional<MapData> MapData::Parse(const std::string& json, std::string& error) {
-  Json root;
-  try {
-    root = Json::parse(json);
-  } catch (const Json::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return std::nullopt;
-  }
-  if (!root.is_object()) {
-    error = "expected an object";
-    return std::nullopt;
-  }
+  const std::optional<Json> parsed = JsonData::ParseObject(json, error);
+  if (!parsed) return std::nullopt;
+  const Json& root = *parsed;
   MapData map;
   if (root.contains("name") && root["name"].is_string()) map.name = root["name"].get<std::string>();
   if (!root.contains("bounds") || !ReadVec2(root["bounds"], map.bounds) || map.bounds.x <= 0 || map.bounds.y <= 0) {
@@ -80,16 +70,7 @@ std::optional<MapData> MapData::Parse(const std::string& json, std::string& erro
 }
 
 std::optional<MapData> MapData::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = Parse(text.str(), error);
-  if (!parsed) error = file.string() + ": " + error;
-  return parsed;
+  return JsonData::LoadFile(file, error, &MapData::Parse);
 }
 
 }  // namespace Orvane

@@ -1,9 +1,6 @@
 #include "game/match/MatchScene.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -16,6 +13,7 @@
 #include "game/session/CharacterCatalog.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
+#include "game/session/JsonData.h"
 #include "game/session/NetworkView.h"
 #include "game/session/StoredKeys.h"
 
@@ -23,27 +21,8 @@ namespace Orvane {
 
 namespace {
 
-using Json = nlohmann::json;
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-template <class T>
-bool Read(const Json& root, const char* field, T& out, std::string& error) {
-  if (!root.contains(field)) return true;  // keeps the default
-  try {
-    out = root.at(field).get<T>();
-    return true;
-  } catch (const Json::exception&) {
-    error = std::string("field \"") + field + "\" has the wrong type";
-    return false;
-  }
-}
+using JsonData::Json;
+using JsonData::ReadOptional;
 
 bool ReadKillData(const Json& root, std::vector<KillData>& out, std::string& error) {
   if (!root.contains("multiKillMessages")) return true;
@@ -53,9 +32,14 @@ bool ReadKillData(const Json& root, std::vector<KillData>& out, std::string& err
   }
   for (const Json& entry : root["multiKillMessages"]) {
     KillData kill;
-    if (!entry.is_object() || !Read(entry, "notify", kill.notify, error) ||
-        !Read(entry, "message", kill.message, error) || !Read(entry, "bonusScore", kill.bonusScore, error)) {
-      error = "multiKillMessages " + std::to_string(out.size()) + ": " + (error.empty() ? "not an object" : error);
+    const std::string context = "multiKillMessages " + std::to_string(out.size());
+    if (!entry.is_object()) {
+      error = context + ": not an object";
+      return false;
+    }
+    if (!ReadOptional(entry, "notify", kill.notify, error, context) ||
+        !ReadOptional(entry, "message", kill.message, error, context) ||
+        !ReadOptional(entry, "bonusScore", kill.bonusScore, error, context)) {
       return false;
     }
     out.push_back(kill);
@@ -65,7 +49,8 @@ bool ReadKillData(const Json& root, std::vector<KillData>& out, std::string& err
 
 // The bot template named by the match file; empty when the file or the field is unusable (the scene logs it).
 std::string ReadAiTemplate() {
-  const auto text = ReadFile(MatchScene::DefaultFile());
+  std::string error;
+  const auto text = JsonData::ReadFile(MatchScene::DefaultFile(), error);
   if (!text) return {};
   const Json root = Json::parse(*text, nullptr, false);
   if (!root.is_object() || !root.contains("AITemplate") || !root["AITemplate"].is_string()) return {};
@@ -83,30 +68,22 @@ std::filesystem::path MatchScene::DefaultFile() { return DataPaths::Root() / "ma
 
 bool MatchScene::ParseSettings(const std::string& json, GameManager& manager, std::vector<std::string>& mapFiles,
                                std::string& error) {
-  Json root;
-  try {
-    root = Json::parse(json);
-  } catch (const Json::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  if (!root.is_object()) {
-    error = "expected an object";
-    return false;
-  }
-  return Read(root, "AITemplate", manager.AITemplate, error) && Read(root, "maps", mapFiles, error) &&
-         Read(root, "useMobileControls", manager.useMobileControls, error) &&
-         Read(root, "invulnerabilityDuration", manager.invulnerabilityDuration, error) &&
-         Read(root, "preparationTime", manager.preparationTime, error) &&
-         Read(root, "showEnemyHealth", manager.showEnemyHealth, error) &&
-         Read(root, "damagePopups", manager.damagePopups, error) &&
+  const std::optional<Json> parsed = JsonData::ParseObject(json, error);
+  if (!parsed) return false;
+  const Json& root = *parsed;
+  return ReadOptional(root, "AITemplate", manager.AITemplate, error) && ReadOptional(root, "maps", mapFiles, error) &&
+         ReadOptional(root, "useMobileControls", manager.useMobileControls, error) &&
+         ReadOptional(root, "invulnerabilityDuration", manager.invulnerabilityDuration, error) &&
+         ReadOptional(root, "preparationTime", manager.preparationTime, error) &&
+         ReadOptional(root, "showEnemyHealth", manager.showEnemyHealth, error) &&
+         ReadOptional(root, "damagePopups", manager.damagePopups, error) &&
          ReadKillData(root, manager.multiKillMessages, error) &&
-         Read(root, "multikillDuration", manager.multikillDuration, error) &&
-         Read(root, "allowHurtingSelf", manager.allowHurtingSelf, error) &&
-         Read(root, "deadZone", manager.deadZone, error) &&
-         Read(root, "doCamShakesOnDamage", manager.doCamShakesOnDamage, error) &&
-         Read(root, "camShakeAmount", manager.camShakeAmount, error) &&
-         Read(root, "camShakeDuration", manager.camShakeDuration, error);
+         ReadOptional(root, "multikillDuration", manager.multikillDuration, error) &&
+         ReadOptional(root, "allowHurtingSelf", manager.allowHurtingSelf, error) &&
+         ReadOptional(root, "deadZone", manager.deadZone, error) &&
+         ReadOptional(root, "doCamShakesOnDamage", manager.doCamShakesOnDamage, error) &&
+         ReadOptional(root, "camShakeAmount", manager.camShakeAmount, error) &&
+         ReadOptional(root, "camShakeDuration", manager.camShakeDuration, error);
 }
 
 void MatchScene::Build(Engine::Scene& scene) {
@@ -116,9 +93,9 @@ void MatchScene::Build(Engine::Scene& scene) {
 
   std::vector<std::string> mapFiles;
   std::string error;
-  const auto text = ReadFile(DefaultFile());
+  const auto text = JsonData::ReadFile(DefaultFile(), error);
   if (!text || !ParseSettings(*text, manager, mapFiles, error)) {
-    Engine::Log::Current().Error("Match settings ", DefaultFile().string(), ": ", text ? error : "cannot be read");
+    Engine::Log::Current().Error("Match settings ", DefaultFile().string(), ": ", error);
   }
   for (const std::string& file : mapFiles) {
     const auto map = MapData::Load(DataPaths::Root() / file, error);
