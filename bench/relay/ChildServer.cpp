@@ -5,17 +5,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace Bench {
 
-ChildServer::ChildServer(const std::function<void(const std::function<void(uint16_t)>&)>& serve) {
+ChildServer::ChildServer(const char* name, const std::function<void(const std::function<void(uint16_t)>&)>& serve) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
+    prctl(PR_SET_NAME, name, 0, 0, 0);
     serve([&](uint16_t port) {
       if (write(fds[1], &port, sizeof port) != sizeof port) _exit(3);
       close(fds[1]);

@@ -9,8 +9,9 @@ namespace Bench {
 
 class ChildServer {
  public:
-  /// Forks; the child calls `serve(report)`, which must bind, call report(port), and serve until SIGTERM.
-  explicit ChildServer(const std::function<void(const std::function<void(uint16_t)>&)>& serve);
+  /// Forks; the child, named `name` (as profilers show it), calls `serve(report)`, which must bind, call
+  /// report(port), and serve until SIGTERM.
+  ChildServer(const char* name, const std::function<void(const std::function<void(uint16_t)>&)>& serve);
   ~ChildServer();
   ChildServer(const ChildServer&) = delete;
   ChildServer& operator=(const ChildServer&) = delete;

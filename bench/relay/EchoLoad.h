@@ -7,8 +7,9 @@
 
 namespace Bench {
 
-/// The same load through raw ENet clients: packets of `stateBytes` (unreliable, channel 1) and `callBytes`
-/// (reliable, channel 0) at the spec's rates, each starting with its send time.
+/// The same load through raw ENet clients (the same threads and shared hosts as the relay's): packets of
+/// `stateBytes` (unreliable, channel 1) and `callBytes` (reliable, channel 0) at the spec's rates, each
+/// starting with its send time.
 LoadResult RunEchoLoad(const LoadSpec& spec, uint16_t port, size_t stateBytes, size_t callBytes);
 
 }  // namespace Bench

@@ -3,12 +3,14 @@
 #include <enet/enet.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "LoadDriver.h"
 #include "net/server/ServerHost.h"
 #include "net/transport/EnetLibrary.h"
 
@@ -40,7 +42,11 @@ void ServeEcho(int groupSize, const std::function<void(uint16_t)>& reportPort) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = 0;
+  // The same host set-up as orvane's server (EnetServerTransport): 4000 slots of which ENet walks only
+  // those in use plus spares, and wide socket buffers, so the two differ only in what they do per packet.
   ENetHost* host = enet_host_create(&address, 4000, 2, 0, 0);
+  const size_t slots = host->peerCount;
+  WidenSocketBuffers(host);
   ENetAddress bound{};
   enet_socket_get_address(host->socket, &bound);
   reportPort(bound.port);
@@ -66,8 +72,12 @@ void ServeEcho(int groupSize, const std::function<void(uint16_t)>& reportPort) {
       }
       got = enet_host_check_events(host, &e);
     }
-    enet_host_flush(host);
+    // What this pass queued goes out at the start of the next service call.
+    size_t top = host->peerCount;
+    while (top > 0 && host->peers[top - 1].state == ENET_PEER_STATE_DISCONNECTED) --top;
+    host->peerCount = std::min(slots, top + 256);
   }
+  host->peerCount = slots;
   enet_host_destroy(host);
   waiter.join();
 }

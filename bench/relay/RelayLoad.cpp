@@ -1,12 +1,13 @@
 #include "RelayLoad.h"
 
-#include <atomic>
+#include <deque>
+#include <limits>
 #include <memory>
-#include <thread>
+#include <vector>
 
-#include "net/SteadyClock.h"
+#include "LoadDriver.h"
 #include "net/client/RoomClient.h"
-#include "net/transport/EnetClientTransport.h"
+#include "net/transport/EnetLibrary.h"
 
 namespace Bench {
 
@@ -14,96 +15,180 @@ using namespace Net;
 
 namespace {
 
-constexpr double kSetupSeconds = 20.0;  // longest wait for every client to connect and join
-
-struct Shared {
-  const LoadSpec& spec;
-  uint16_t port;
-  SteadyClock clock;
-  std::vector<std::atomic<bool>> roomReady;
-  std::atomic<size_t> streaming{0};
-  std::atomic<bool> measuring{false};
-  std::atomic<bool> stop{false};
-  Shared(const LoadSpec& s, uint16_t p) : spec(s), port(p), roomReady(static_cast<size_t>(s.rooms)) {}
-};
-
-class BenchClient final : public RoomClientListener {
+/// A RoomClient's transport on one peer of its thread's shared host. Events are pushed by the thread;
+/// sends are queued on the peer and go out with the thread's flush at the end of the pass.
+class PooledTransport final : public Transport {
  public:
-  BenchClient(Shared& shared, int index, LoadResult& result)
-      : shared_(shared),
-        result_(result),
-        client_(EnetClientTransport::Factory("127.0.0.1", shared.port), shared.clock),
-        room_(index / shared.spec.perRoom),
-        creator_(index % shared.spec.perRoom == 0) {
-    client_.SetListener(this);
-    client_.SetLocalName("bench" + std::to_string(index));
-    client_.Connect("bench");
+  PooledTransport(ENetHost* host, const ENetAddress& server, void* owner)
+      : peer_(enet_host_connect(host, &server, 2, 0)) {
+    if (peer_) {
+      peer_->data = owner;
+    } else {
+      events_.push_back({TransportEvent::Kind::Disconnected, kServerPeer, Channel::Reliable, {},
+                         DisconnectCause::ConnectFailed});
+    }
   }
-
-  void Step(double now) {
-    client_.Service();
-    const std::string name = "bench-" + std::to_string(room_);
-    switch (phase_) {
-      case Phase::Connecting:
-        if (!client_.IsConnected()) return;
-        if (creator_) {
-          RoomOptions options;
-          options.maxPlayers = static_cast<uint8_t>(shared_.spec.perRoom);
-          client_.CreateRoom(name, options);
-        } else if (shared_.roomReady[room_]) {
-          client_.JoinRoom(name);
-        } else {
-          return;
-        }
-        phase_ = Phase::Joining;
-        return;
-      case Phase::Joining:
-        if (!client_.InRoom()) return;
-        if (creator_) shared_.roomReady[room_] = true;
-        view_ = client_.Instantiate("Player", {}, {}, {});
-        nextState_ = now;
-        nextCall_ = now + 0.5 * static_cast<double>(room_ % 10) / 10.0;
-        phase_ = Phase::Streaming;
-        ++shared_.streaming;
-        return;
-      case Phase::Streaming: {
-        const bool counting = shared_.measuring;
-        if (now >= nextState_) {
-          nextState_ += 1.0 / shared_.spec.statesPerSecond;
-          client_.SendState(view_, SampleState(now));
-          if (counting) ++result_.sent;
-        }
-        if (now >= nextCall_) {
-          nextCall_ += 1.0 / shared_.spec.callsPerSecond;
-          client_.Rpc(view_, "Shoot", RpcTarget::Others, SampleCall(now));
-          if (counting) ++result_.sent;
-        }
-        return;
-      }
+  ~PooledTransport() override {
+    if (peer_) {
+      peer_->data = nullptr;
+      enet_peer_disconnect_now(peer_, kEnetCloseCode);
     }
   }
 
-  bool Streaming() const { return phase_ == Phase::Streaming; }
+  void Send(ConnectionId, Channel channel, std::span<const uint8_t> bytes) override {
+    if (!peer_ || !connected_) return;
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(peer_, static_cast<uint8_t>(channel), packet) != 0) enet_packet_destroy(packet);
+  }
+  void Disconnect(ConnectionId) override {
+    if (!peer_) return;
+    peer_->data = nullptr;
+    enet_peer_disconnect_later(peer_, kEnetCloseCode);
+    peer_ = nullptr;
+  }
+  bool Poll(TransportEvent& event) override {
+    if (events_.empty()) return false;
+    event = std::move(events_.front());
+    events_.pop_front();
+    return true;
+  }
+
+  void Deliver(const ENetEvent& e) {
+    switch (e.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        connected_ = true;
+        events_.push_back({TransportEvent::Kind::Connected, kServerPeer, Channel::Reliable, {}, DisconnectCause::None});
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        events_.push_back({TransportEvent::Kind::Received, kServerPeer,
+                           e.channelID == 0 ? Channel::Reliable : Channel::Unreliable,
+                           std::vector<uint8_t>(e.packet->data, e.packet->data + e.packet->dataLength),
+                           DisconnectCause::None});
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        events_.push_back({TransportEvent::Kind::Disconnected, kServerPeer, Channel::Reliable, {},
+                           connected_ ? DisconnectCause::Timeout : DisconnectCause::ConnectFailed});
+        peer_ = nullptr;
+        break;
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+
+ private:
+  ENetPeer* peer_;
+  bool connected_ = false;
+  std::deque<TransportEvent> events_;
+};
+
+/// Shared by the clients of one run: which rooms exist yet (joiners wait for their creator).
+struct Rooms {
+  std::vector<std::atomic<bool>> ready;
+  explicit Rooms(size_t n) : ready(n) {}
+};
+
+class RelayClient final : public LoadClient, public RoomClientListener {
+ public:
+  RelayClient(LoadContext& ctx, Rooms& rooms, int index, LoadResult& result)
+      : ctx_(ctx),
+        rooms_(rooms),
+        result_(result),
+        index_(index),
+        room_(static_cast<size_t>(index / ctx.spec.perRoom)),
+        creator_(index % ctx.spec.perRoom == 0) {}
+
+  void Start(ENetHost* host, const ENetAddress& server) override {
+    client_ = std::make_unique<RoomClient>(
+        [this, host, server]() -> std::unique_ptr<Transport> {
+          auto t = std::make_unique<PooledTransport>(host, server, static_cast<LoadClient*>(this));
+          transport_ = t.get();
+          return t;
+        },
+        ctx_.clock);
+    client_->SetListener(this);
+    client_->SetLocalName("bench" + std::to_string(index_));
+    client_->Connect("bench");
+  }
+
+  void OnEvent(const ENetEvent& event) override {
+    transport_->Deliver(event);
+    client_->Service();  // at once, so a delivery is stamped when it arrives, not when its turn comes
+  }
+
+  double Step() override {
+    constexpr double kIdle = std::numeric_limits<double>::infinity();
+    if (!client_) return kIdle;
+    client_->Service();  // time exchanges
+    switch (phase_) {
+      case Phase::Connecting: {
+        if (!client_->IsConnected()) return kIdle;
+        const std::string name = "bench-" + std::to_string(room_);
+        if (creator_) {
+          RoomOptions options;
+          options.maxPlayers = static_cast<uint8_t>(ctx_.spec.perRoom);
+          client_->CreateRoom(name, options);
+        } else if (rooms_.ready[room_]) {
+          client_->JoinRoom(name);
+        } else {
+          return kIdle;
+        }
+        phase_ = Phase::Joining;
+        return kIdle;
+      }
+      case Phase::Joining:
+        if (!client_->InRoom()) return kIdle;
+        if (creator_) rooms_.ready[room_] = true;
+        view_ = client_->Instantiate("Player", {}, {}, {});
+        phase_ = Phase::Ready;
+        ++ctx_.ready;
+        return kIdle;
+      case Phase::Ready:
+        if (!ctx_.go) return kIdle;
+        nextState_ = ctx_.clock.Now() + static_cast<double>(index_ % 24) / 24.0 / ctx_.spec.statesPerSecond;
+        nextCall_ = ctx_.clock.Now() + static_cast<double>(index_ % 10) / 10.0 / ctx_.spec.callsPerSecond;
+        phase_ = Phase::Streaming;
+        [[fallthrough]];
+      case Phase::Streaming: {
+        const bool counting = ctx_.measuring;
+        double now = ctx_.clock.Now();
+        if (now >= nextState_) {
+          nextState_ = std::max(nextState_ + 1.0 / ctx_.spec.statesPerSecond, now - 1.0 / ctx_.spec.statesPerSecond);
+          client_->SendState(view_, SampleState(now));
+          if (counting) ++result_.sent;
+          now = ctx_.clock.Now();
+        }
+        if (now >= nextCall_) {
+          nextCall_ = std::max(nextCall_ + 1.0 / ctx_.spec.callsPerSecond, now - 1.0 / ctx_.spec.callsPerSecond);
+          client_->Rpc(view_, "Shoot", RpcTarget::Others, SampleCall(now));
+          if (counting) ++result_.sent;
+        }
+        return std::min(nextState_, nextCall_);
+      }
+    }
+    return kIdle;
+  }
+
+  bool Ready() const override { return phase_ == Phase::Ready || phase_ == Phase::Streaming; }
 
   void OnState(int32_t, const ValueArray& data, const StateInfo&) override { Count(data); }
   void OnRpc(int32_t, const std::string&, const ValueArray& args, const RpcInfo&) override { Count(args); }
 
  private:
-  enum class Phase { Connecting, Joining, Streaming };
+  enum class Phase { Connecting, Joining, Ready, Streaming };
 
   void Count(const ValueArray& values) {
-    if (!shared_.measuring || values.empty()) return;
-    const double* sentAt = values.back().Get<double>();
-    if (!sentAt) return;
-    ++result_.received;
-    result_.delays.push_back(shared_.clock.Now() - *sentAt);
+    if (values.empty()) return;
+    if (const double* sentAt = values.back().Get<double>()) CountDelivery(ctx_, result_, *sentAt);
   }
 
-  Shared& shared_;
+  LoadContext& ctx_;
+  Rooms& rooms_;
   LoadResult& result_;
-  RoomClient client_;
+  int index_;
   size_t room_;
   bool creator_;
+  std::unique_ptr<RoomClient> client_;
+  PooledTransport* transport_ = nullptr;
   Phase phase_ = Phase::Connecting;
   int32_t view_ = 0;
   double nextState_ = 0;
@@ -120,41 +205,11 @@ ValueArray SampleState(double sentAt) {
 ValueArray SampleCall(double sentAt) { return {Value(Vec3{20, 4, 0}), Value(Vec2{12.5f, 3.25f}), Value(sentAt)}; }
 
 LoadResult RunRelayLoad(const LoadSpec& spec, uint16_t port) {
-  Shared shared(spec, port);
-  const int total = spec.rooms * spec.perRoom;
-  std::vector<LoadResult> results(static_cast<size_t>(spec.threads));
-  std::vector<std::thread> workers;
-  for (int t = 0; t < spec.threads; ++t) {
-    workers.emplace_back([&, t] {
-      // Each worker owns its clients: RoomClient is single-threaded.
-      std::vector<std::unique_ptr<BenchClient>> clients;
-      for (int i = t; i < total; i += spec.threads) {
-        clients.push_back(std::make_unique<BenchClient>(shared, i, results[static_cast<size_t>(t)]));
-      }
-      results[static_cast<size_t>(t)].clients = clients.size();
-      while (!shared.stop) {
-        const double now = shared.clock.Now();
-        for (auto& c : clients) c->Step(now);
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-      }
-      for (auto& c : clients) results[static_cast<size_t>(t)].connected += c->Streaming() ? 1 : 0;
-    });
-  }
-  const double setupEnd = shared.clock.Now() + kSetupSeconds;
-  while (shared.streaming < static_cast<size_t>(total) && shared.clock.Now() < setupEnd) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let every stream settle
-  if (spec.window) spec.window(true);
-  shared.measuring = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(spec.seconds));
-  shared.measuring = false;
-  if (spec.window) spec.window(false);
-  shared.stop = true;
-  for (auto& w : workers) w.join();
-  LoadResult all;
-  for (const auto& r : results) all.Merge(r);
-  return all;
+  LoadContext ctx(spec);
+  Rooms rooms(static_cast<size_t>(spec.rooms));
+  return RunLoad(ctx, port, [&](int index, LoadResult& result) -> std::unique_ptr<LoadClient> {
+    return std::make_unique<RelayClient>(ctx, rooms, index, result);
+  });
 }
 
 }  // namespace Bench

@@ -13,7 +13,7 @@ Net::ValueArray SampleState(double sentAt);
 Net::ValueArray SampleCall(double sentAt);
 
 /// RoomClients over ENet against the server on `port`: spec.rooms rooms of spec.perRoom clients, each
-/// streaming one object and sending calls to everyone.
+/// streaming one object and sending calls to everyone else.
 LoadResult RunRelayLoad(const LoadSpec& spec, uint16_t port);
 
 }  // namespace Bench

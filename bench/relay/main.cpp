@@ -26,9 +26,11 @@ struct Row {
   size_t clients = 0;
   double ppsIn = 0, ppsOut = 0, p50 = 0, p99 = 0;
   double cpuPer10k = 0, echoCpuPer10k = 0, echoP99 = 0;
+  double cpuLoad = 0, echoCpuLoad = 0;  ///< server CPU seconds per second of the window
+  double delivered = 0;                 ///< share of the expected deliveries that arrived
   size_t bytesPerState = 0;
   double kibPerClient = 0;
-  size_t connected = 0;
+  size_t connected = 0, echoConnected = 0;
 };
 
 size_t EncodedSize(const Net::Msg::ServerMessage& m) {
@@ -43,7 +45,7 @@ Row RunSize(LoadSpec spec) {
   const size_t callBytes = EncodedSize(Net::Msg::RpcEvent{2, 200001, 1.0, "Shoot", SampleCall(1.0)});
   row.bytesPerState = stateBytes + kEnetUnreliableOverhead;
   {
-    ChildServer server(ServeRelay);
+    ChildServer server("relay-server", ServeRelay);
     const double idleKiB = server.RssKiB();
     double cpu = 0;
     spec.window = [&](bool opens) { cpu = opens ? -server.CpuSeconds() : cpu + server.CpuSeconds(); };
@@ -57,16 +59,21 @@ Row RunSize(LoadSpec spec) {
     row.p99 = r.DelayMs(0.99);
     const double packets = static_cast<double>(r.sent + r.received);
     row.cpuPer10k = packets > 0 ? cpu / packets * 10000.0 : 0;
+    row.cpuLoad = cpu / spec.seconds;
+    const double expected = static_cast<double>(r.sent) * (spec.perRoom - 1);
+    row.delivered = expected > 0 ? static_cast<double>(r.received) / expected : 0;
     server.Stop();
   }
   {
-    ChildServer echo([&](const std::function<void(uint16_t)>& report) { ServeEcho(spec.perRoom, report); });
+    ChildServer echo("echo-server", [&](const std::function<void(uint16_t)>& report) { ServeEcho(spec.perRoom, report); });
     double cpu = 0;
     spec.window = [&](bool opens) { cpu = opens ? -echo.CpuSeconds() : cpu + echo.CpuSeconds(); };
     LoadResult r = RunEchoLoad(spec, echo.Port(), stateBytes, callBytes);
     const double packets = static_cast<double>(r.sent + r.received);
     row.echoCpuPer10k = packets > 0 ? cpu / packets * 10000.0 : 0;
     row.echoP99 = r.DelayMs(0.99);
+    row.echoCpuLoad = cpu / spec.seconds;
+    row.echoConnected = r.connected;
     echo.Stop();
   }
   return row;
@@ -91,14 +98,18 @@ int main(int argc, char** argv) {
     rows.push_back(RunSize(spec));
     std::fprintf(stderr, "rooms=%d done\n", r);
   }
-  std::printf("%6s %7s %9s %9s %8s %8s %12s %12s %12s %9s %8s %10s\n", "rooms", "clients", "pps_in", "pps_out",
-              "p50_ms", "p99_ms", "echo_p99_ms", "cpu_s/10k", "echo_s/10k", "cpu_ratio", "B/state", "KiB/client");
+  std::printf("%6s %7s %9s %9s %7s %8s %8s %12s %11s %11s %9s %8s %8s %8s %10s\n", "rooms", "clients", "pps_in",
+              "pps_out", "deliv%", "p50_ms", "p99_ms", "echo_p99_ms", "cpu_s/10k", "echo_s/10k", "cpu_ratio", "srv_cpu%",
+              "echo_cpu%", "B/state", "KiB/client");
   for (const Row& r : rows) {
     const double ratio = r.echoCpuPer10k > 0 ? r.cpuPer10k / r.echoCpuPer10k : 0;
-    std::printf("%6d %7zu %9.0f %9.0f %8.2f %8.2f %12.2f %12.4f %12.4f %9.2f %8zu %10.1f\n", r.rooms, r.clients,
-                r.ppsIn, r.ppsOut, r.p50, r.p99, r.echoP99, r.cpuPer10k, r.echoCpuPer10k, ratio, r.bytesPerState,
-                r.kibPerClient);
+    std::printf("%6d %7zu %9.0f %9.0f %7.1f %8.2f %8.2f %12.2f %11.4f %11.4f %9.2f %8.0f %8.0f %8zu %10.1f\n", r.rooms,
+                r.clients, r.ppsIn, r.ppsOut, r.delivered * 100.0, r.p50, r.p99, r.echoP99, r.cpuPer10k,
+                r.echoCpuPer10k, ratio, r.cpuLoad * 100.0, r.echoCpuLoad * 100.0, r.bytesPerState, r.kibPerClient);
     if (r.connected != r.clients) std::printf("  (only %zu of %zu clients reached the room)\n", r.connected, r.clients);
+    if (r.echoConnected != r.clients) {
+      std::printf("  (only %zu of %zu clients reached the echo server)\n", r.echoConnected, r.clients);
+    }
   }
   for (const Row& r : rows) {
     const double ratio = r.echoCpuPer10k > 0 ? r.cpuPer10k / r.echoCpuPer10k : 0;

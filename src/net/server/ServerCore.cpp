@@ -1,5 +1,7 @@
 #include "net/server/ServerCore.h"
 
+#include <type_traits>
+
 #include "net/crypto/SealedCall.h"
 #include "net/wire/MessageCodec.h"
 
@@ -101,7 +103,15 @@ void ServerCore::OnPacket(ConnectionId id, Channel channel, std::span<const uint
     Refuse(c, op, ErrorCode::NotHandshaken, std::string(Msg::MessageName(op)) + " before hello");
     return;
   }
-  std::visit([&](const auto& m) { Handle(c, m); }, message);
+  std::visit(
+      [&](const auto& m) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(m)>, Msg::State>) {
+          RelayState(c, m, bytes);
+        } else {
+          Handle(c, m);
+        }
+      },
+      message);
 }
 
 // --- Refusals and drops -------------------------------------------------------------------------------
@@ -159,24 +169,25 @@ void ServerCore::SendBytes(std::span<const ConnectionId> to, Channel channel, st
 }
 
 template <class M>
-void ServerCore::SendTo(ConnectionId to, const M& message, Channel channel) {
+void ServerCore::SendTo(ConnectionId to, M&& message, Channel channel) {
   scratch_.clear();
-  auto encoded = MessageCodec::Encode(Msg::ServerMessage(message), scratch_);
+  auto encoded = MessageCodec::Encode(Msg::ServerMessage(std::forward<M>(message)), scratch_);
   if (!encoded) {
-    log_.Error(std::string("cannot encode ") + M::kName + ": " + encoded.Error().ToString());
+    log_.Error(std::string("cannot encode ") + std::decay_t<M>::kName + ": " + encoded.Error().ToString());
     return;
   }
   SendBytes(std::span(&to, 1), channel, scratch_);
 }
 
 template <class M>
-void ServerCore::SendToRoom(const Room& room, int32_t exceptActor, const M& message, Channel channel) {
+void ServerCore::SendToRoom(const Room& room, int32_t exceptActor, M&& message, Channel channel) {
   room.Receivers(exceptActor, receivers_);
   if (receivers_.empty()) return;
   scratch_.clear();
-  auto encoded = MessageCodec::Encode(Msg::ServerMessage(message), scratch_);
+  // Moved into the variant, not copied: relayed calls carry their arguments.
+  auto encoded = MessageCodec::Encode(Msg::ServerMessage(std::forward<M>(message)), scratch_);
   if (!encoded) {
-    log_.Error(std::string("cannot encode ") + M::kName + ": " + encoded.Error().ToString());
+    log_.Error(std::string("cannot encode ") + std::decay_t<M>::kName + ": " + encoded.Error().ToString());
     return;
   }
   SendBytes(receivers_, channel, scratch_);
@@ -465,8 +476,12 @@ void ServerCore::RelayCall(ClientConnection& c, RpcTarget target, int32_t viewId
     for (const auto& [actor, member] : room.members) {
       if (actor != except) SendCall(member.connection, call);
     }
-  } else {
+  } else if (target == RpcTarget::AllBuffered) {
     SendToRoom(room, except, Msg::RpcEvent{call.sender, call.viewId, call.serverTime, call.method, call.args});
+  } else {  // not kept: its arguments move into the event
+    SendToRoom(room, except,
+               Msg::RpcEvent{call.sender, call.viewId, call.serverTime, std::move(call.method), std::move(call.args)});
+    return;
   }
   if (target == RpcTarget::AllBuffered) room.buffer.emplace_back(std::move(call));
 }
@@ -527,7 +542,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::Destroy& m) {
   SendToRoom(room, c.actor, Msg::Destroyed{m.viewId});
 }
 
-void ServerCore::Handle(ClientConnection& c, const Msg::State& m) {
+void ServerCore::RelayState(ClientConnection& c, const Msg::State& m, std::span<const uint8_t> request) {
   // State packets get no reply: they are unreliable and many; a refusal is logged and counted.
   if (!c.room) {
     Refuse(c, m.kId, ErrorCode::NotInRoom, "state packet outside a room", false);
@@ -539,7 +554,18 @@ void ServerCore::Handle(ClientConnection& c, const Msg::State& m) {
            "state of view " + std::to_string(m.viewId) + " from a non-controller", false);
     return;
   }
-  SendToRoom(*c.room, c.actor, Msg::StateEvent{c.actor, m.viewId, m.timestamp, m.data}, Channel::Unreliable);
+  c.room->Receivers(c.actor, receivers_);
+  if (receivers_.empty()) return;
+  // StateEvent is State with the sender in front, and the decoder accepted only the one canonical
+  // encoding, so the checked request's bytes after its id are exactly what encoding the event would
+  // write: copying them spares re-encoding the values of the busiest message.
+  static_assert(sizeof(c.actor) == 4);
+  scratch_.clear();
+  scratch_.push_back(Msg::StateEvent::kId);
+  const auto actor = static_cast<uint32_t>(c.actor);
+  for (int shift = 0; shift < 32; shift += 8) scratch_.push_back(static_cast<uint8_t>(actor >> shift));
+  scratch_.insert(scratch_.end(), request.begin() + 1, request.end());
+  SendBytes(receivers_, Channel::Unreliable, scratch_);
 }
 
 }  // namespace Net

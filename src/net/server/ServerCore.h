@@ -62,7 +62,8 @@ class ServerCore {
   void Handle(ClientConnection& c, const Msg::SealedRpc& m);
   void Handle(ClientConnection& c, const Msg::Instantiate& m);
   void Handle(ClientConnection& c, const Msg::Destroy& m);
-  void Handle(ClientConnection& c, const Msg::State& m);
+  /// Checks a state packet and relays it to the others as a StateEvent built from `request`'s bytes.
+  void RelayState(ClientConnection& c, const Msg::State& m, std::span<const uint8_t> request);
   void Handle(ClientConnection& c, const Msg::TimeRequest& m);
   void Handle(ClientConnection& c, const Msg::LoadLevel& m);
 
@@ -86,9 +87,9 @@ class ServerCore {
   bool CheckView(ClientConnection& c, uint8_t op, int32_t viewId);
 
   template <class M>
-  void SendTo(ConnectionId to, const M& message, Channel channel = Channel::Reliable);
+  void SendTo(ConnectionId to, M&& message, Channel channel = Channel::Reliable);
   template <class M>
-  void SendToRoom(const Room& room, int32_t exceptActor, const M& message, Channel channel = Channel::Reliable);
+  void SendToRoom(const Room& room, int32_t exceptActor, M&& message, Channel channel = Channel::Reliable);
   void SendBytes(std::span<const ConnectionId> to, Channel channel, std::span<const uint8_t> bytes);
 
   void MarkLobbyDirty(const std::string& version) { dirtyLobbies_.insert(version); }

@@ -33,9 +33,10 @@ void ServerHost::Run() {
   log_.Info("listening on " + config_.bindAddress + ":" + std::to_string(port_));
   double nextStats = 0;
   while (!stop_.load(std::memory_order_relaxed)) {
+    // Wait sends what the previous pass queued before it receives, so no flush of its own is needed: one
+    // fewer walk over every peer per pass.
     transport_->Wait(kWaitMilliseconds);
     core.Service();
-    transport_->Flush();
     if (clock.Now() >= nextStats) {
       nextStats = clock.Now() + kStatsInterval;
       std::lock_guard lock(statsMutex_);

@@ -10,6 +10,14 @@ namespace {
 
 ConnectionId IdOf(const ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
+// Socket buffers for a host that carries every client's traffic: ENet's 256 KiB receive buffer holds only
+// a few milliseconds of a busy server's datagrams, and a datagram dropped there costs a reliable resend.
+// The kernel caps both at its maximum (net.core.rmem_max / wmem_max).
+constexpr int kSocketBufferBytes = 4 << 20;
+// Free peer slots kept inside the window ENet walks (see FitPeerWindow): more than one receive pass
+// (256 datagrams) can bring connection requests.
+constexpr size_t kSparePeerSlots = 256;
+
 ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
   return enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
@@ -27,12 +35,29 @@ Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::O
   ENetHost* host = enet_host_create(&address, std::min<size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID), kChannelCount,
                                     0, 0);
   if (!host) return "cannot bind UDP " + bindAddress + ":" + std::to_string(port);
-  return std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host));
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  auto transport = std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host));
+  transport->FitPeerWindow();
+  return transport;
 }
+
+EnetServerTransport::EnetServerTransport(_ENetHost* host) : host_(host), peerSlots_(host->peerCount) {}
 
 EnetServerTransport::~EnetServerTransport() {
   for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, kEnetCloseCode);
+  host_->peerCount = peerSlots_;
   enet_host_destroy(host_);
+}
+
+void EnetServerTransport::FitPeerWindow() {
+  // Every send pass of ENet walks host->peerCount slots, so with the window at the allocated count a
+  // server made for 4000 clients reads 4000 peer records (1.8 MB) three times per loop. ENet gives a
+  // newcomer the lowest free slot and ignores nothing below peerCount, so showing it only the slots up
+  // to the highest one in use, plus spares for newcomers, changes nothing but the cost.
+  size_t top = host_->peerCount;
+  while (top > 0 && host_->peers[top - 1].state == ENET_PEER_STATE_DISCONNECTED) --top;
+  host_->peerCount = std::min(peerSlots_, top + kSparePeerSlots);
 }
 
 uint16_t EnetServerTransport::Port() const {
@@ -121,6 +146,7 @@ void EnetServerTransport::Wait(uint32_t milliseconds) {
   ENetEvent raw;
   TransportEvent event;
   if (enet_host_service(host_, &raw, milliseconds) > 0 && Convert(raw, event)) pending_.push_back(std::move(event));
+  FitPeerWindow();
 }
 
 void EnetServerTransport::Flush() { enet_host_flush(host_); }

@@ -30,8 +30,9 @@ class EnetServerTransport final : public Transport {
   void Disconnect(ConnectionId peer) override;
   bool Poll(TransportEvent& event) override;
 
-  /// Sends what is queued and receives what arrived, blocking up to `milliseconds` when nothing has. Poll()
-  /// hands out only what Wait() received, so a serving loop is Wait, Poll until empty, Flush.
+  /// Sends what is queued, then receives what arrived, blocking up to `milliseconds` when nothing has.
+  /// Poll() hands out only what Wait() received, so a serving loop is Wait, then Poll until empty (what
+  /// that queues goes out at the start of the next Wait).
   void Wait(uint32_t milliseconds);
   /// Puts every queued packet on the wire now.
   void Flush();
@@ -42,11 +43,14 @@ class EnetServerTransport final : public Transport {
   size_t LivePeers() const;
 
  private:
-  explicit EnetServerTransport(_ENetHost* host) : host_(host) {}
+  explicit EnetServerTransport(_ENetHost* host);
+  /// Narrows the peer slots ENet walks to those in use plus spares (ENet walks all of them per send pass).
+  void FitPeerWindow();
   /// Turns an ENet event into a transport event; false for events with nothing to report.
   bool Convert(const _ENetEvent& in, TransportEvent& out);
 
   _ENetHost* host_;
+  size_t peerSlots_;  ///< slots allocated (host->peerCount shows ENet only a window of them)
   std::unordered_map<ConnectionId, _ENetPeer*> peers_;
   ConnectionId nextId_ = 1;
   std::deque<TransportEvent> pending_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net/support/LoopbackHarness.h"
+#include "net/wire/MessageCodec.h"
 
 using namespace Net;
 using namespace NetTest;
@@ -191,4 +192,46 @@ TEST(ObjectsAndCalls, StateStreamsComeFromTheControllerOnlyAndStaySequencedUnder
     EXPECT_EQ(got[i].info.sender, 1);
   }
   EXPECT_THAT(a.events.states, IsEmpty());  // never echoed to the sender
+}
+
+TEST(ObjectsAndCalls, ARelayedStatePacketIsExactlyTheEncodedStateEvent) {
+  // The server relays state by copying the request's checked bytes; they must equal what encoding the
+  // event would give, for values of every kind.
+  LoopbackHarness h;
+  std::vector<std::vector<uint8_t>> relayed;
+  h.Net().SetPacketHook([&](LoopbackPacket& p) {
+    if (!p.toServer && p.channel == Channel::Unreliable) relayed.push_back(p.bytes);
+    return true;
+  });
+  Peer& a = h.Creator("Ann", "r");
+  Peer& b = h.Joiner("Bo", "r");
+  Peer& c = h.Joiner("Cy", "r");
+  const int32_t id = b.client->Instantiate("Player", {}, {}, {});
+  h.Run(0.1);
+  Hashtable table{{"hp", Value(int32_t{-7})}, {"name", Value("Bo")}, {"pos", Value(Vec2{1.5f, -2})}};
+  const ValueArray data{Value(),
+                        Value(true),
+                        Value(uint8_t{200}),
+                        Value(int32_t{-123456}),
+                        Value(-0.25),
+                        Value("übel"),
+                        Value(std::vector<std::string>{"a", ""}),
+                        Value(std::vector<int32_t>{1, -1}),
+                        Value(Vec3{1, 2, 3}),
+                        Value(std::vector<Vec3>{{0, 0, 1}}),
+                        Value(table),
+                        Value(ValueArray{Value(int32_t{1}), Value(ValueArray{Value(false)})})};
+  ASSERT_TRUE(b.client->SendState(id, data));
+  h.Run(0.1);
+  ASSERT_EQ(relayed.size(), 2u);  // to Ann and Cy
+  ASSERT_EQ(a.events.states.size(), 1u);
+  const auto& got = a.events.states[0];
+  EXPECT_EQ(got.data, data);
+  EXPECT_EQ(got.info.sender, 2);
+  auto expected = MessageCodec::EncodeToBytes(
+      Msg::ServerMessage(Msg::StateEvent{2, id, got.info.timestamp, data}));
+  ASSERT_TRUE(expected.Ok());
+  EXPECT_EQ(relayed[0], expected.Value());
+  EXPECT_EQ(relayed[1], expected.Value());
+  EXPECT_EQ(c.events.states.size(), 1u);
 }

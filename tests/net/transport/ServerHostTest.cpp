@@ -1,15 +1,18 @@
 // The in-process server on a free loopback port, as the client program starts it.
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "net/SteadyClock.h"
 #include "net/client/RoomClient.h"
 #include "net/server/ServerHost.h"
 #include "net/support/RecordingListener.h"
 #include "net/transport/EnetClientTransport.h"
+#include "net/transport/EnetLibrary.h"
 
 using namespace Net;
 
@@ -64,4 +67,40 @@ TEST(ServerHost, RefusesAnAddressItCannotBind) {
     ASSERT_FALSE(port.Ok());
     EXPECT_NE(port.Error().find(c.error), std::string::npos) << port.Error();
   }
+}
+
+TEST(ServerHost, AcceptsMoreClientsThanItsSparePeerSlotsAndReusesFreedSlots) {
+  // The transport shows ENet only the peer slots in use plus a margin of spares; connections beyond
+  // the margin must still get in, and slots freed by leavers must be found again.
+  constexpr size_t kClients = 300;
+  ServerHost host(ServerHostConfig{});
+  auto port = host.Start();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  ASSERT_TRUE(EnsureEnetInitialized());
+  ENetAddress server{};
+  enet_address_set_host_ip(&server, "127.0.0.1");
+  server.port = port.Value();
+  ENetHost* clients = enet_host_create(nullptr, kClients, 2, 0, 0);
+  ASSERT_NE(clients, nullptr);
+  // Services the raw clients until the server counts `connections`.
+  auto serviceUntil = [&](size_t connections) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (host.Stats().connections != connections && std::chrono::steady_clock::now() < deadline) {
+      ENetEvent e;
+      for (int i = 0; i < 1000 && enet_host_service(clients, &e, 1) > 0; ++i) {
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+      }
+    }
+    return host.Stats().connections;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<ENetPeer*> peers;
+    for (size_t i = 0; i < kClients; ++i) peers.push_back(enet_host_connect(clients, &server, 2, 0));
+    EXPECT_EQ(serviceUntil(kClients), kClients);
+    for (ENetPeer* p : peers) enet_peer_disconnect(p, kEnetCloseCode);
+    EXPECT_EQ(serviceUntil(0), 0u);
+  }
+  enet_host_destroy(clients);
+  host.Stop();
 }
