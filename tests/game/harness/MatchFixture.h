@@ -58,7 +58,7 @@ class MatchFixture {
 
   /// Runs `f` with the peer current, as its own frame would.
   template <class F>
-  auto On(size_t index, F&& f) {
+  decltype(auto) On(size_t index, F&& f) {
     Engine::Application::Scope scope(peer(index));
     return f();
   }
