@@ -9,12 +9,12 @@ namespace Orvane {
 std::optional<int> ClientOptions::Parse(int argc, char** argv) {
   CLI::App cli{"Orvane: a side-view 2D multiplayer arena shooter, last one standing."};
   cli.add_flag("--headless", headless, "Run without a window");
-  cli.add_option("--frames", frames, "Stop after this many frames (headless default: 180)")->check(CLI::Range(1, 1'000'000'000));
+  cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(1, 1'000'000'000));
   cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
   cli.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--profile", profile, "Profile name (its folder holds the preferences)");
-  cli.add_option("--seed", seed, "Seed of the random generator");
+  cli.add_option("--seed", seed, "Seed of the random generator (default: a fresh one each run)");
   cli.add_option("--name", name, "Player name");
   cli.add_option("--server", server, "Room server HOST:PORT (default: an embedded server on loopback)");
   cli.add_option("--log-level", logLevel, "debug, info, warning or error")

@@ -9,10 +9,8 @@ namespace Orvane {
 
 class ClientOptions {
  public:
-  static constexpr int kDefaultHeadlessFrames = 180;  // 3 s at 60 frames per second
-
   bool headless = false;
-  std::optional<int> frames;  ///< unset: until the window closes (windowed) or kDefaultHeadlessFrames (headless)
+  std::optional<int> frames;  ///< unset: until the window closes, or (headless) a little after the match starts
   std::filesystem::path screenshot;
   int width = 1280;
   int height = 720;

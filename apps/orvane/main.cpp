@@ -1,7 +1,8 @@
-// The Orvane client: a window with the title scene, or a headless run that can still write what the window
-// would show as a PNG.
+// The Orvane client: a window with the title scene, or a headless player that goes through matchmaking into the
+// match and narrates it on stdout; a headless run can still write what the window would show as a PNG.
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "ClientOptions.h"
 #include "TitleScene.h"
@@ -10,8 +11,12 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/frontend/HeadlessSession.h"
 
 namespace {
+
+// Without --frames a headless run ends this long after "Fight!": the match itself has nothing to show yet.
+constexpr double kHeadlessLingerSeconds = 3.0;
 
 int Run(const Orvane::ClientOptions& options) {
   Engine::LogLevel level = Engine::LogLevel::Info;
@@ -29,7 +34,9 @@ int Run(const Orvane::ClientOptions& options) {
 
   Engine::ApplicationOptions app;
   app.profileDir = options.ProfileDir();
-  if (options.seed) app.seed = *options.seed;
+  // Unseeded runs differ: every player's client making the same "random" choices would show.
+  std::random_device entropy;
+  app.seed = options.seed ? *options.seed : (uint64_t{entropy()} << 32) ^ entropy();
   // Headless runs draw only when a screenshot is wanted, on the software renderer off-screen.
   if (!headless || !options.screenshot.empty()) {
     Engine::SdlRendererOptions rendererOptions;
@@ -49,17 +56,34 @@ int Run(const Orvane::ClientOptions& options) {
   }
   if (!headless) app.audio = Engine::SdlAudio::Create();
 
-  Engine::Application application(std::move(app));
-  application.log().SetConsoleLevel(level);
-  Orvane::TitleScene::Register(application.scenes());
-  application.scenes().LoadSceneImmediately(Orvane::TitleScene::kSceneName);
+  std::unique_ptr<Engine::Application> application;
+  if (headless) {
+    Orvane::HeadlessSessionOptions session;
+    session.name = options.name;
+    session.server = options.server;
+    session.app = std::move(app);
+    if (!options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
+    std::string error;
+    application = Orvane::HeadlessSession::Create(std::move(session), [](const std::string& line) {
+      std::puts(line.c_str());
+      std::fflush(stdout);
+    }, error);
+    if (!application) {
+      std::fprintf(stderr, "orvane: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    application = std::make_unique<Engine::Application>(std::move(app));
+    Orvane::TitleScene::Register(application->scenes());
+    application->scenes().LoadSceneImmediately(Orvane::TitleScene::kSceneName);
+  }
+  application->log().SetConsoleLevel(level);
 
-  const int frames = options.frames.value_or(headless ? Orvane::ClientOptions::kDefaultHeadlessFrames : -1);
-  Engine::FrameLoop(application).Run(frames);
+  Engine::FrameLoop(*application).Run(options.frames.value_or(-1));
   if (options.screenshot.empty()) return 0;
   std::error_code error;
   if (options.screenshot.has_parent_path()) std::filesystem::create_directories(options.screenshot.parent_path(), error);
-  return application.renderer().SavePng(options.screenshot) ? 0 : 1;
+  return application->renderer().SavePng(options.screenshot) ? 0 : 1;
 }
 
 }  // namespace

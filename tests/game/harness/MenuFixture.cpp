@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
 #include "game/frontend/MainMenuScene.h"
+#include "game/match/MatchScene.h"
 #include "game/session/StoredKeys.h"
 #include "net/server/ServerCore.h"
 
@@ -11,7 +12,11 @@ namespace Orvane::Testing {
 GameApplication& MenuFixture::AddPlayer(const std::string& name, const Tweak& tweak) {
   return harness.AddPeer([&](GameApplication& app) {
     app.scenes().Register(GameContent::kMainMenuScene, &MainMenuScene::Build);
-    app.scenes().Register(kMatchScene, [](Engine::Scene& scene) { scene.CreateObject("Arena"); });
+    if (realMatchScene_) {
+      MatchScene::Register(app);
+    } else {
+      app.scenes().Register(kMatchScene, [](Engine::Scene& scene) { scene.CreateObject("Arena"); });
+    }
     app.scenes().LoadSceneImmediately(GameContent::kMainMenuScene);
     app.net().client().SetLocalName(name);
     if (tweak) tweak(*app.scene().FindObjectOfType<Connector>());

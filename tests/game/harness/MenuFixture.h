@@ -18,6 +18,9 @@ class MenuFixture {
   using Tweak = std::function<void(Connector&)>;
   static constexpr const char* kMatchScene = "Game";
 
+  /// With `realMatchScene` the game's own match scene is loaded; otherwise an empty stand-in.
+  explicit MenuFixture(bool realMatchScene = false) : realMatchScene_(realMatchScene) {}
+
   /// Adds a peer named `name` in the main menu; `tweak` adjusts its Connector's settings before it starts.
   GameApplication& AddPlayer(const std::string& name, const Tweak& tweak = {});
 
@@ -50,6 +53,9 @@ class MenuFixture {
                                           uint64_t limit = 1'000'000);
 
   MultiPeerHarness harness;
+
+ private:
+  bool realMatchScene_;
 };
 
 }  // namespace Orvane::Testing

@@ -17,7 +17,8 @@ TEST(ConnectorSettingsTest, TheShippedMenuDataHoldsTheQuickMatchTuning) {
   EXPECT_FLOAT_EQ(settings->minBotCreationTime, 1.0f);
   EXPECT_FLOAT_EQ(settings->maxBotCreationTime, 3.0f);
   EXPECT_GE(settings->botPrefixes.size(), 3u);
-  EXPECT_GE(settings->maps.size(), 2u);
+  // Searchers filter on the stored "Map", which is only ever 0: rooms on any other map would never be found.
+  EXPECT_EQ(settings->maps.size(), 1u);
 }
 
 TEST(ConnectorSettingsTest, MissingFieldsKeepTheirDefaults) {

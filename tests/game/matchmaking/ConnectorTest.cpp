@@ -97,10 +97,13 @@ TEST(ConnectorTest, TwoPlayersSearchingAtTheSameTimeEachCreateAQuickMatchRoom) {
 // Ann's room gets "map" 1; only searchers whose stored "Map" is 1 find it.
 TEST(ConnectorTest, AQuickMatchRoomOnAnotherMapIsNeverFound) {
   MenuFixture f;
-  for (const char* name : {"Ann", "Bo", "Cy"}) f.AddPlayer(name, NoBots);
+  const auto twoMaps = [](Connector& c) {
+    c.createBots = false;
+    c.maps = {"Foundry", "Skyline"};
+  };
+  for (const char* name : {"Ann", "Bo", "Cy"}) f.AddPlayer(name, twoMaps);
   ASSERT_TRUE(f.StepUntilAllInLobby());
   const int mapCount = static_cast<int>(f.connector(0)->maps.size());
-  ASSERT_GE(mapCount, 2);
   const auto seed = MenuFixture::FindSeed([&](Engine::Random& r) { return r.Range(0, mapCount) == 1; });
   ASSERT_TRUE(seed);
   f.peer(0).prefs().SetInt(StoredKeys::kMap, 1);

@@ -9,7 +9,7 @@
 #include "net/SteadyClock.h"
 #include "net/client/RoomClient.h"
 #include "net/support/RecordingListener.h"
-#include "net/support/ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "net/transport/EnetClientTransport.h"
 
 using namespace Net;

@@ -1,4 +1,4 @@
-#include "net/support/ServerProcess.h"
+#include "support/ServerProcess.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,0 +1,99 @@
+#include "game/frontend/MatchNarrator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "game/GameContent.h"
+#include "game/match/GameManager.h"
+#include "game/matchmaking/Connector.h"
+#include "game/session/GameApplication.h"
+
+namespace Orvane {
+
+void MatchNarrator::Poll(GameApplication& app) {
+  ReportConnection(app);
+  if (app.scene().name() != scene_) {
+    scene_ = app.scene().name();
+    if (scene_ == GameContent::kMatchScene) {
+      output_("Match scene loaded");
+      lastStep_ = 0;
+      fought_ = false;
+    }
+  }
+  if (Connector* connector = Connector::instance()) {
+    Net::RoomClient& client = app.net().client();
+    if (!pressed_ && client.IsConnectedAndReady() && client.InLobby() && !client.InRoom()) {
+      pressed_ = true;
+      output_("Searching for a match as " + client.LocalName());
+      connector->FindMatch();
+    }
+    ReportRoom(app, *connector);
+  }
+  if (const GameManager* manager = GameManager::instance()) ReportCountdown(*manager);
+}
+
+// One line per change, not per retry: the Connector retries every 2 s for as long as the service is away.
+void MatchNarrator::ReportConnection(GameApplication& app) {
+  const Net::ConnectionState state = app.net().client().GetConnectionState();
+  const bool connected = state == Net::ConnectionState::Connected;
+  if (connected && !connected_) {
+    output_("Connected to the room service");
+    toldUnreachable_ = false;
+  } else if (!connected && connected_) {
+    output_("Lost the room service; reconnecting");
+    pressed_ = false;  // back in the menu: Match is pressed again once the lobby is back
+  } else if (connecting_ && state == Net::ConnectionState::Disconnected && !toldUnreachable_) {
+    output_("The room service does not answer; retrying");
+    toldUnreachable_ = true;
+  }
+  connected_ = connected;
+  connecting_ = state == Net::ConnectionState::Connecting;
+}
+
+// Counts run with the lines, so the last line of a frame shows the room's count.
+void MatchNarrator::ReportRoom(GameApplication& app, const Connector& connector) {
+  const Net::RoomClient& client = app.net().client();
+  if (!client.InRoom()) {
+    present_.clear();
+    return;
+  }
+  std::vector<Entry> now;
+  for (const Net::Player& player : client.Players()) {
+    now.push_back({"p" + std::to_string(player.actor), player.nickname});
+  }
+  for (size_t i = 0; i < connector.curBots.size(); ++i) {
+    const std::string& name = connector.curBots[i].name;
+    now.push_back({"b" + std::to_string(i) + ":" + name, "Bot " + name});
+  }
+  const auto contains = [](const std::vector<Entry>& list, const Entry& e) {
+    return std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.key == e.key; });
+  };
+  const std::string of = "/" + std::to_string(client.MaxPlayers()) + ")";
+  size_t count = present_.size();
+  for (const Entry& e : present_) {
+    if (!contains(now, e)) output_(e.label + " left (" + std::to_string(--count) + of);
+  }
+  for (const Entry& e : now) {
+    if (!contains(present_, e)) output_(e.label + " joined (" + std::to_string(++count) + of);
+  }
+  present_ = std::move(now);
+}
+
+void MatchNarrator::ReportCountdown(const GameManager& manager) {
+  if (!manager.countdownStarted() || fought_) return;
+  const float left = manager.countdown();
+  if (left <= 0.0f) {
+    fought_ = true;
+    output_("Fight!");
+    return;
+  }
+  // A clock a little behind the master's would read a step more than the countdown has.
+  const int step = std::min(static_cast<int>(std::ceil(left)), manager.preparationTime);
+  if (step != lastStep_) {
+    lastStep_ = step;
+    output_(std::to_string(step));
+  }
+}
+
+}  // namespace Orvane

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game/frontend/HeadlessSession.h"
+#include "game/frontend/MatchNarrator.h"
+#include "game/harness/MenuFixture.h"
+#include "support/ServerProcess.h"
+
+namespace Orvane {
+namespace {
+
+using Testing::MenuFixture;
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::vector<std::string> Expected(const std::string& searcher, const std::vector<std::string>& joined) {
+  std::vector<std::string> lines{"Connected to the room service", "Searching for a match as " + searcher};
+  for (size_t i = 0; i < joined.size(); ++i) {
+    lines.push_back(joined[i] + " joined (" + std::to_string(i + 1) + "/" + std::to_string(joined.size()) + ")");
+  }
+  for (const char* line : {"Match scene loaded", "3", "2", "1", "Fight!"}) lines.push_back(line);
+  return lines;
+}
+
+// Two headless players on the loopback: each presses Match, tells who joins with the count, follows the master
+// into the real match scene and counts down from the match manager's countdown.
+TEST(MatchmakingNarratorTest, BothPlayersTellTheRoomFillingAndTheCountdown) {
+  MenuFixture f(/*realMatchScene=*/true);
+  const auto three = [](Connector& c) { c.requiredPlayers = 3; };
+  f.AddPlayer("Ann", three);
+  f.AddPlayer("Bo", three);
+  std::vector<std::string> lines[2];
+  MatchNarrator narrators[2] = {MatchNarrator([&](const std::string& l) { lines[0].push_back(l); }),
+                                MatchNarrator([&](const std::string& l) { lines[1].push_back(l); })};
+  const auto poll = [&](size_t i) { f.As(i, [&] { narrators[i].Poll(f.peer(i)); }); };
+  // Bo waits in the menu until Ann's room exists, so that both do not create rooms of their own.
+  ASSERT_TRUE(f.StepUntil([&] { poll(0); return f.client(0).InRoom(); }, 600));
+  ASSERT_TRUE(f.StepUntil([&] { poll(0); poll(1); return Has(lines[0], "Fight!") && Has(lines[1], "Fight!"); },
+                          30 * 60));
+
+  const auto* bots = Net::FindAs<std::vector<std::string>>(f.client(1).RoomProperties(), "botNames");
+  ASSERT_NE(bots, nullptr);
+  ASSERT_EQ(bots->size(), 1u);
+  const std::string bot = "Bot " + (*bots)[0];
+  EXPECT_EQ(lines[0], Expected("Ann", {"Ann", "Bo", bot}));
+  EXPECT_EQ(lines[1], Expected("Bo", {"Ann", "Bo", bot}));
+}
+
+// A lost connection is told once, the player searches again once the lobby is back, and the retries in between
+// stay quiet.
+TEST(MatchmakingNarratorTest, ALostConnectionIsToldAndTheSearchStartsAgain) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  std::vector<std::string> lines;
+  MatchNarrator narrator([&](const std::string& l) { lines.push_back(l); });
+  const auto poll = [&] { f.As(0, [&] { narrator.Poll(f.peer(0)); }); };
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).InRoom(); }, 600));
+  f.harness.network().CutLink(1);
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return !f.client(0).IsConnected(); }, 120));
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).InRoom(); }, 1200));
+  const std::vector<std::string> expected{"Connected to the room service", "Searching for a match as Ann",
+                                          "Ann joined (1/6)",              "Lost the room service; reconnecting",
+                                          "Connected to the room service", "Searching for a match as Ann",
+                                          "Ann joined (1/6)"};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(MatchmakingNarratorTest, ServerAddressesAreHostColonPort) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* host;
+    uint16_t port;
+  } cases[] = {
+      {"127.0.0.1:5055", true, "127.0.0.1", 5055}, {"play.example:1", true, "play.example", 1},
+      {"127.0.0.1", false, "", 0},                  {":5055", false, "", 0},
+      {"127.0.0.1:0", false, "", 0},                {"127.0.0.1:65536", false, "", 0},
+      {"127.0.0.1:50x", false, "", 0},              {"127.0.0.1:", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string host;
+    uint16_t port = 0;
+    EXPECT_EQ(HeadlessSession::ParseAddress(c.text, host, port), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(host, c.host);
+      EXPECT_EQ(port, c.port);
+    }
+  }
+}
+
+// Over UDP against the real server program: two headless players meet, a bot fills the room, both load the
+// match scene and see the countdown to the fight. Frames are paced loosely in real time, and bounded.
+TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
+  NetTest::ServerProcess server;
+  ASSERT_TRUE(server.Running());
+  const uint16_t port = server.Port();
+  ASSERT_NE(port, 0);
+
+  std::vector<std::string> lines[2];
+  std::unique_ptr<HeadlessSession> sessions[2];
+  const char* names[2] = {"Ann", "Bo"};
+  for (size_t i = 0; i < 2; ++i) {
+    HeadlessSessionOptions options;
+    options.name = names[i];
+    options.server = "127.0.0.1:" + std::to_string(port);
+    options.app.seed = 7 + i;
+    options.stopAfterFight = 0.25;
+    std::string error;
+    sessions[i] = HeadlessSession::Create(std::move(options), [&lines, i](const std::string& l) { lines[i].push_back(l); },
+                                          error);
+    ASSERT_TRUE(sessions[i]) << error;
+    sessions[i]->log().SetConsoleLevel(Engine::LogLevel::Warning);
+    Engine::Application::Scope scope(*sessions[i]);
+    sessions[i]->scene().FindObjectOfType<Connector>()->requiredPlayers = 3;
+  }
+  EXPECT_EQ(sessions[0]->prefs().GetString("name"), "Ann");
+  EXPECT_EQ(sessions[1]->net().client().LocalName(), "Bo");
+
+  const auto tick = [&](size_t i) { sessions[i]->Tick(1.0 / 60.0); };
+  bool annInRoom = false, bothFought = false;
+  for (int frame = 0; frame < 60 * 60 && !bothFought; ++frame) {
+    tick(0);
+    annInRoom = annInRoom || sessions[0]->net().client().InRoom();
+    if (annInRoom) tick(1);  // Bo searches once Ann's room exists
+    bothFought = Has(lines[0], "Fight!") && Has(lines[1], "Fight!");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(bothFought) << "Ann: " << lines[0].size() << " lines, Bo: " << lines[1].size() << " lines";
+  for (int frame = 0; frame < 60 && !(sessions[0]->quitRequested() && sessions[1]->quitRequested()); ++frame) {
+    tick(0);
+    tick(1);
+  }
+  EXPECT_TRUE(sessions[0]->quitRequested() && sessions[1]->quitRequested()) << "a little after the fight starts";
+  EXPECT_EQ(sessions[0]->net().client().RoomName(), sessions[1]->net().client().RoomName());
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(lines[i].at(0), "Connecting to the room service at 127.0.0.1:" + std::to_string(port));
+    EXPECT_TRUE(Has(lines[i], "Ann joined (1/3)"));
+    EXPECT_TRUE(Has(lines[i], "Bo joined (2/3)"));
+    EXPECT_TRUE(Has(lines[i], "Match scene loaded"));
+    EXPECT_TRUE(Has(lines[i], "1"));
+    EXPECT_EQ(sessions[i]->scene().name(), "Game");
+  }
+  EXPECT_EQ(sessions[0]->embeddedPort(), 0);
+  EXPECT_EQ(server.Terminate(5.0), 0);
+}
+
+}  // namespace
+}  // namespace Orvane
