@@ -49,18 +49,18 @@ class EchoClient final : public LoadClient {
     double now = ctx_.clock.Now();
     if (!streaming_) {
       streaming_ = true;
-      nextState_ = now + static_cast<double>(index_ % 24) / 24.0 / ctx_.spec.statesPerSecond;
-      nextCall_ = now + static_cast<double>(index_ % 10) / 10.0 / ctx_.spec.callsPerSecond;
+      nextState_ = now + static_cast<double>(index_ % 24) / 24.0 / ctx_.plan.statesPerSecond;
+      nextCall_ = now + static_cast<double>(index_ % 10) / 10.0 / ctx_.plan.callsPerSecond;
     }
     const bool counting = ctx_.measuring;
     if (now >= nextState_) {
-      nextState_ = std::max(nextState_ + 1.0 / ctx_.spec.statesPerSecond, now - 1.0 / ctx_.spec.statesPerSecond);
+      nextState_ = std::max(nextState_ + 1.0 / ctx_.plan.statesPerSecond, now - 1.0 / ctx_.plan.statesPerSecond);
       Send(state_, 1, 0, now);
       if (counting) ++result_.sent;
       now = ctx_.clock.Now();
     }
     if (now >= nextCall_) {
-      nextCall_ = std::max(nextCall_ + 1.0 / ctx_.spec.callsPerSecond, now - 1.0 / ctx_.spec.callsPerSecond);
+      nextCall_ = std::max(nextCall_ + 1.0 / ctx_.plan.callsPerSecond, now - 1.0 / ctx_.plan.callsPerSecond);
       Send(call_, 0, ENET_PACKET_FLAG_RELIABLE, now);
       if (counting) ++result_.sent;
     }
@@ -89,8 +89,8 @@ class EchoClient final : public LoadClient {
 
 }  // namespace
 
-LoadResult RunEchoLoad(const LoadSpec& spec, uint16_t port, size_t stateBytes, size_t callBytes) {
-  LoadContext ctx(spec);
+LoadResult RunEchoLoad(const LoadPlan& plan, uint16_t port, size_t stateBytes, size_t callBytes) {
+  LoadContext ctx(plan);
   return RunLoad(ctx, port, [&](int index, LoadResult& result) -> std::unique_ptr<LoadClient> {
     return std::make_unique<EchoClient>(ctx, index, result, stateBytes, callBytes);
   });

@@ -8,8 +8,8 @@
 namespace Bench {
 
 /// The same load through raw ENet clients (the same threads and shared hosts as the relay's): packets of
-/// `stateBytes` (unreliable, channel 1) and `callBytes` (reliable, channel 0) at the spec's rates, each
+/// `stateBytes` (unreliable, channel 1) and `callBytes` (reliable, channel 0) at the plan's rates, each
 /// starting with its send time.
-LoadResult RunEchoLoad(const LoadSpec& spec, uint16_t port, size_t stateBytes, size_t callBytes);
+LoadResult RunEchoLoad(const LoadPlan& plan, uint16_t port, size_t stateBytes, size_t callBytes);
 
 }  // namespace Bench

@@ -69,16 +69,16 @@ void CountDelivery(const LoadContext& ctx, LoadResult& result, double sentAt) {
 
 LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make) {
   Net::EnsureEnetInitialized();
-  const LoadSpec& spec = ctx.spec;
-  const int total = spec.rooms * spec.perRoom;
+  const LoadPlan& plan = ctx.plan;
+  const int total = plan.rooms * plan.perRoom;
   ENetAddress server{};
   enet_address_set_host_ip(&server, "127.0.0.1");
   server.port = port;
-  std::vector<LoadResult> results(static_cast<size_t>(spec.threads));
-  std::vector<std::vector<std::unique_ptr<LoadClient>>> owned(static_cast<size_t>(spec.threads));
+  std::vector<LoadResult> results(static_cast<size_t>(plan.threads));
+  std::vector<std::vector<std::unique_ptr<LoadClient>>> owned(static_cast<size_t>(plan.threads));
   // Client i goes to thread i % threads, so every thread holds room creators and joiners alike.
   for (int i = 0; i < total; ++i) {
-    const size_t t = static_cast<size_t>(i % spec.threads);
+    const size_t t = static_cast<size_t>(i % plan.threads);
     owned[t].push_back(make(i, results[t]));
   }
   std::vector<std::thread> workers;
@@ -92,11 +92,11 @@ LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make) {
   }
   ctx.go = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-  if (spec.window) spec.window(true);
+  if (plan.window) plan.window(true);
   ctx.measuring = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(spec.seconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(plan.seconds));
   ctx.measuring = false;
-  if (spec.window) spec.window(false);
+  if (plan.window) plan.window(false);
   ctx.stop = true;
   for (auto& w : workers) w.join();
   LoadResult all;

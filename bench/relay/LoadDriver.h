@@ -19,13 +19,13 @@ namespace Bench {
 
 /// What the threads share while a load runs.
 struct LoadContext {
-  const LoadSpec& spec;
+  const LoadPlan& plan;
   Net::SteadyClock clock;
   std::atomic<size_t> ready{0};       ///< clients that can stream (connected, in their room)
   std::atomic<bool> go{false};        ///< every client is ready: start streaming
   std::atomic<bool> measuring{false};
   std::atomic<bool> stop{false};
-  explicit LoadContext(const LoadSpec& s) : spec(s) {}
+  explicit LoadContext(const LoadPlan& s) : plan(s) {}
 };
 
 /// One simulated client. Every call comes from the thread that owns it.
@@ -46,7 +46,7 @@ class LoadClient {
 using ClientMaker = std::function<std::unique_ptr<LoadClient>(int index, LoadResult& result)>;
 
 /// Runs the load against 127.0.0.1:`port`: setup (connects staggered, at most kSetupSeconds), a settling
-/// half second, then the measured window of spec.seconds.
+/// half second, then the measured window of plan.seconds.
 LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make);
 
 /// Counts one delivered packet stamped `sentAt` (ctx.clock time) if the window is open.

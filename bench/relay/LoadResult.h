@@ -21,7 +21,7 @@ struct LoadResult {
 };
 
 /// The load pattern, the same for both servers.
-struct LoadSpec {
+struct LoadPlan {
   int rooms = 25;
   int perRoom = 8;
   double seconds = 4.0;

@@ -94,8 +94,8 @@ class RelayClient final : public LoadClient, public RoomClientListener {
         rooms_(rooms),
         result_(result),
         index_(index),
-        room_(static_cast<size_t>(index / ctx.spec.perRoom)),
-        creator_(index % ctx.spec.perRoom == 0) {}
+        room_(static_cast<size_t>(index / ctx.plan.perRoom)),
+        creator_(index % ctx.plan.perRoom == 0) {}
 
   void Start(ENetHost* host, const ENetAddress& server) override {
     client_ = std::make_unique<RoomClient>(
@@ -125,7 +125,7 @@ class RelayClient final : public LoadClient, public RoomClientListener {
         const std::string name = "bench-" + std::to_string(room_);
         if (creator_) {
           RoomOptions options;
-          options.maxPlayers = static_cast<uint8_t>(ctx_.spec.perRoom);
+          options.maxPlayers = static_cast<uint8_t>(ctx_.plan.perRoom);
           client_->CreateRoom(name, options);
         } else if (rooms_.ready[room_]) {
           client_->JoinRoom(name);
@@ -144,21 +144,21 @@ class RelayClient final : public LoadClient, public RoomClientListener {
         return kIdle;
       case Phase::Ready:
         if (!ctx_.go) return kIdle;
-        nextState_ = ctx_.clock.Now() + static_cast<double>(index_ % 24) / 24.0 / ctx_.spec.statesPerSecond;
-        nextCall_ = ctx_.clock.Now() + static_cast<double>(index_ % 10) / 10.0 / ctx_.spec.callsPerSecond;
+        nextState_ = ctx_.clock.Now() + static_cast<double>(index_ % 24) / 24.0 / ctx_.plan.statesPerSecond;
+        nextCall_ = ctx_.clock.Now() + static_cast<double>(index_ % 10) / 10.0 / ctx_.plan.callsPerSecond;
         phase_ = Phase::Streaming;
         [[fallthrough]];
       case Phase::Streaming: {
         const bool counting = ctx_.measuring;
         double now = ctx_.clock.Now();
         if (now >= nextState_) {
-          nextState_ = std::max(nextState_ + 1.0 / ctx_.spec.statesPerSecond, now - 1.0 / ctx_.spec.statesPerSecond);
+          nextState_ = std::max(nextState_ + 1.0 / ctx_.plan.statesPerSecond, now - 1.0 / ctx_.plan.statesPerSecond);
           client_->SendState(view_, SampleState(now));
           if (counting) ++result_.sent;
           now = ctx_.clock.Now();
         }
         if (now >= nextCall_) {
-          nextCall_ = std::max(nextCall_ + 1.0 / ctx_.spec.callsPerSecond, now - 1.0 / ctx_.spec.callsPerSecond);
+          nextCall_ = std::max(nextCall_ + 1.0 / ctx_.plan.callsPerSecond, now - 1.0 / ctx_.plan.callsPerSecond);
           client_->Rpc(view_, "Shoot", RpcTarget::Others, SampleCall(now));
           if (counting) ++result_.sent;
         }
@@ -204,9 +204,9 @@ ValueArray SampleState(double sentAt) {
 
 ValueArray SampleCall(double sentAt) { return {Value(Vec3{20, 4, 0}), Value(Vec2{12.5f, 3.25f}), Value(sentAt)}; }
 
-LoadResult RunRelayLoad(const LoadSpec& spec, uint16_t port) {
-  LoadContext ctx(spec);
-  Rooms rooms(static_cast<size_t>(spec.rooms));
+LoadResult RunRelayLoad(const LoadPlan& plan, uint16_t port) {
+  LoadContext ctx(plan);
+  Rooms rooms(static_cast<size_t>(plan.rooms));
   return RunLoad(ctx, port, [&](int index, LoadResult& result) -> std::unique_ptr<LoadClient> {
     return std::make_unique<RelayClient>(ctx, rooms, index, result);
   });

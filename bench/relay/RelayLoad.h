@@ -12,8 +12,8 @@ Net::ValueArray SampleState(double sentAt);
 /// The remote call each client sends: aim point, shooter position, then the send time.
 Net::ValueArray SampleCall(double sentAt);
 
-/// RoomClients over ENet against the server on `port`: spec.rooms rooms of spec.perRoom clients, each
+/// RoomClients over ENet against the server on `port`: plan.rooms rooms of plan.perRoom clients, each
 /// streaming one object and sending calls to everyone else.
-LoadResult RunRelayLoad(const LoadSpec& spec, uint16_t port);
+LoadResult RunRelayLoad(const LoadPlan& plan, uint16_t port);
 
 }  // namespace Bench

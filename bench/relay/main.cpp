@@ -38,9 +38,9 @@ size_t EncodedSize(const Net::Msg::ServerMessage& m) {
   return bytes ? bytes.Value().size() : 0;
 }
 
-Row RunSize(LoadSpec spec) {
+Row RunSize(LoadPlan plan) {
   Row row;
-  row.rooms = spec.rooms;
+  row.rooms = plan.rooms;
   const size_t stateBytes = EncodedSize(Net::Msg::StateEvent{2, 200001, 1.0, SampleState(1.0)});
   const size_t callBytes = EncodedSize(Net::Msg::RpcEvent{2, 200001, 1.0, "Shoot", SampleCall(1.0)});
   row.bytesPerState = stateBytes + kEnetUnreliableOverhead;
@@ -48,31 +48,31 @@ Row RunSize(LoadSpec spec) {
     ChildServer server("relay-server", ServeRelay);
     const double idleKiB = server.RssKiB();
     double cpu = 0;
-    spec.window = [&](bool opens) { cpu = opens ? -server.CpuSeconds() : cpu + server.CpuSeconds(); };
-    LoadResult r = RunRelayLoad(spec, server.Port());
+    plan.window = [&](bool opens) { cpu = opens ? -server.CpuSeconds() : cpu + server.CpuSeconds(); };
+    LoadResult r = RunRelayLoad(plan, server.Port());
     row.kibPerClient = r.clients ? (server.RssKiB() - idleKiB) / static_cast<double>(r.clients) : 0;
     row.clients = r.clients;
     row.connected = r.connected;
-    row.ppsIn = static_cast<double>(r.sent) / spec.seconds;
-    row.ppsOut = static_cast<double>(r.received) / spec.seconds;
+    row.ppsIn = static_cast<double>(r.sent) / plan.seconds;
+    row.ppsOut = static_cast<double>(r.received) / plan.seconds;
     row.p50 = r.DelayMs(0.5);
     row.p99 = r.DelayMs(0.99);
     const double packets = static_cast<double>(r.sent + r.received);
     row.cpuPer10k = packets > 0 ? cpu / packets * 10000.0 : 0;
-    row.cpuLoad = cpu / spec.seconds;
-    const double expected = static_cast<double>(r.sent) * (spec.perRoom - 1);
+    row.cpuLoad = cpu / plan.seconds;
+    const double expected = static_cast<double>(r.sent) * (plan.perRoom - 1);
     row.delivered = expected > 0 ? static_cast<double>(r.received) / expected : 0;
     server.Stop();
   }
   {
-    ChildServer echo("echo-server", [&](const std::function<void(uint16_t)>& report) { ServeEcho(spec.perRoom, report); });
+    ChildServer echo("echo-server", [&](const std::function<void(uint16_t)>& report) { ServeEcho(plan.perRoom, report); });
     double cpu = 0;
-    spec.window = [&](bool opens) { cpu = opens ? -echo.CpuSeconds() : cpu + echo.CpuSeconds(); };
-    LoadResult r = RunEchoLoad(spec, echo.Port(), stateBytes, callBytes);
+    plan.window = [&](bool opens) { cpu = opens ? -echo.CpuSeconds() : cpu + echo.CpuSeconds(); };
+    LoadResult r = RunEchoLoad(plan, echo.Port(), stateBytes, callBytes);
     const double packets = static_cast<double>(r.sent + r.received);
     row.echoCpuPer10k = packets > 0 ? cpu / packets * 10000.0 : 0;
     row.echoP99 = r.DelayMs(0.99);
-    row.echoCpuLoad = cpu / spec.seconds;
+    row.echoCpuLoad = cpu / plan.seconds;
     row.echoConnected = r.connected;
     echo.Stop();
   }
@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = rooms > 0 ? std::vector<int>{rooms} : std::vector<int>{25, 100, 250};
   std::vector<Row> rows;
   for (int r : sizes) {
-    LoadSpec spec;
-    spec.rooms = r;
-    spec.seconds = seconds;
-    rows.push_back(RunSize(spec));
+    LoadPlan plan;
+    plan.rooms = r;
+    plan.seconds = seconds;
+    rows.push_back(RunSize(plan));
     std::fprintf(stderr, "rooms=%d done\n", r);
   }
   std::printf("%6s %7s %9s %9s %7s %8s %8s %12s %11s %11s %9s %8s %8s %8s %10s\n", "rooms", "clients", "pps_in",
