@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/PitchResampler.h"
@@ -214,6 +215,11 @@ struct ResampleCase {
   float pitch;
   size_t outFrames;
 };
+
+// Named by its inputs and expected length, e.g. "10f_1ch_x0.5->19f".
+void PrintTo(const ResampleCase& c, std::ostream* os) {
+  *os << c.frames << "f_" << c.channels << "ch_x" << c.pitch << "->" << c.outFrames << "f";
+}
 
 class AudioPitchResampler : public ::testing::TestWithParam<ResampleCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/FrameLoop.h"
@@ -37,6 +39,11 @@ struct PacingCase {
   double frameCost;
   int frames;
 };
+
+// Named by its inputs, e.g. "60fps_cost0.1s_4frames".
+void PrintTo(const PacingCase& c, std::ostream* os) {
+  *os << c.targetFrameRate << "fps_cost" << c.frameCost << "s_" << c.frames << "frames";
+}
 
 class FrameLoopPacing : public ::testing::TestWithParam<PacingCase> {};
 

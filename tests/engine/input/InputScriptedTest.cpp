@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Application.h"
 #include "engine/input/ScriptedInputBackend.h"
+#include "KeyNames.h"
 
 namespace Engine {
 namespace {
@@ -71,6 +74,16 @@ struct RawCase {
   float vertical;
 };
 
+// Named by the held keys and the non-zero axes, e.g. "D+Down->Horizontal=1,Vertical=-1" or "A+D->0".
+void PrintTo(const RawCase& c, std::ostream* os) {
+  if (c.keys.empty()) *os << "none";
+  for (size_t i = 0; i < c.keys.size(); ++i) *os << (i ? "+" : "") << KeyName(c.keys[i]);
+  *os << "->";
+  if (c.horizontal == 0 && c.vertical == 0) *os << "0";
+  if (c.horizontal != 0) *os << "Horizontal=" << c.horizontal;
+  if (c.vertical != 0) *os << (c.horizontal != 0 ? "," : "") << "Vertical=" << c.vertical;
+}
+
 class InputRawAxis : public InputFixture, public ::testing::WithParamInterface<RawCase> {};
 
 TEST_P(InputRawAxis, KeysGiveMinusOneZeroOrOne) {
@@ -94,6 +107,9 @@ struct ButtonCase {
   const char* button;
   Key key;
 };
+
+// Named by the key and the button it drives, e.g. "Mouse0->Fire1".
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << KeyName(c.key) << "->" << c.button; }
 
 class InputButtons : public InputFixture, public ::testing::WithParamInterface<ButtonCase> {};
 

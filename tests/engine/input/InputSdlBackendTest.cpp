@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "engine/input/SdlInputBackend.h"
+#include "KeyNames.h"
 
 namespace Engine {
 namespace {
@@ -110,6 +114,13 @@ struct ScancodeCase {
   SDL_Scancode code;
   Engine::Key key;
 };
+
+// Named by SDL's name for the scancode (spaces as '_') and the engine key, e.g. "Keypad_Enter->Return".
+void PrintTo(const ScancodeCase& c, std::ostream* os) {
+  std::string sdl = SDL_GetScancodeName(c.code);
+  std::replace(sdl.begin(), sdl.end(), ' ', '_');
+  *os << sdl << "->" << KeyName(c.key);
+}
 
 class InputSdlScancode : public ::testing::TestWithParam<ScancodeCase> {};
 

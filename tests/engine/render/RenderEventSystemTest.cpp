@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -79,6 +81,13 @@ struct ReleaseCase {
   bool interactable;
   int clicks;
 };
+
+// Named by where the pointer goes down and up, and whether the button takes clicks,
+// e.g. "press200,150_release10,10".
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+  *os << "press" << c.pressAt.x << "," << c.pressAt.y << "_release" << c.releaseAt.x << "," << c.releaseAt.y
+      << (c.interactable ? "" : "_notInteractable");
+}
 
 class RenderEventSystemRelease : public RenderEventSystem, public ::testing::WithParamInterface<ReleaseCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -14,6 +16,12 @@ struct ProjectionCase {
   int width;
   int height;
 };
+
+// Named by its inputs, e.g. "centre3,-2_half5_1280x720".
+void PrintTo(const ProjectionCase& c, std::ostream* os) {
+  *os << "centre" << c.center.x << "," << c.center.y << "_half" << c.halfHeight << "_" << c.width << "x"
+      << c.height;
+}
 
 class RenderProjection : public ::testing::TestWithParam<ProjectionCase> {};
 

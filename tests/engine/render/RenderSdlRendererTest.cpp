@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iomanip>
+#include <ostream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -206,6 +209,11 @@ struct OrderCase {
   bool firstOnTop;
 };
 
+// Named by the two sorting orders, e.g. "first3_second3".
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << "first" << c.firstOrder << "_second" << c.secondOrder;
+}
+
 class RenderSdlOrder : public RenderSdl, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(RenderSdlOrder, HigherSortingOrderDrawsOverTiesByCreation) {
@@ -264,6 +272,16 @@ struct SpriteCase {
   Color right;
 };
 
+// Named by the flip and the tint, e.g. "flipped_tint#ffffffff".
+void PrintTo(const SpriteCase& c, std::ostream* os) {
+  const auto flags = os->flags();
+  const auto fill = os->fill();
+  *os << (c.flipX ? "flipped" : "unflipped") << "_tint#" << std::hex << std::setfill('0');
+  for (const uint8_t component : {c.tint.r, c.tint.g, c.tint.b, c.tint.a}) *os << std::setw(2) << int{component};
+  os->flags(flags);
+  os->fill(fill);
+}
+
 class RenderSdlSprite : public RenderSdl, public ::testing::WithParamInterface<SpriteCase> {};
 
 TEST_P(RenderSdlSprite, DrawsTheImageFlippedAndTinted) {
@@ -320,6 +338,16 @@ struct AlignCase {
   float minMeanX;
   float maxMeanX;
 };
+
+// Named by the alignment.
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  switch (c.alignment) {
+    case TextAlignment::Left: *os << "Left"; return;
+    case TextAlignment::Center: *os << "Center"; return;
+    case TextAlignment::Right: *os << "Right"; return;
+  }
+  *os << "alignment" << static_cast<int>(c.alignment);
+}
 
 class RenderSdlTextAlign : public RenderSdl, public ::testing::WithParamInterface<AlignCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/Color.h"
 #include "engine/render/TextMarkup.h"
 
@@ -16,6 +18,9 @@ struct MarkupCase {
   const char* text;
   std::vector<TextRun> runs;
 };
+
+// Named by the text it parses.
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << (*c.text ? c.text : "(empty)"); }
 
 class RenderTextMarkup : public ::testing::TestWithParam<MarkupCase> {};
 
@@ -51,6 +56,9 @@ struct ColorCase {
   const char* text;
   std::optional<Color> color;
 };
+
+// Named by the text it parses.
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << (*c.text ? c.text : "(empty)"); }
 
 class RenderColorParse : public ::testing::TestWithParam<ColorCase> {};
 
