@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -158,6 +159,9 @@ struct EndCase {
   size_t ranked;
 };
 
+// The listing shows the printed value: the case's name, never its bytes.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class GameManagerEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(GameManagerEnd, TheMasterRanksEveryParticipantAndDecidesTheDraw) {
@@ -196,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"DifferentDeaths", {"Ann", "Bo"}, {}, {0, 1}, false, false, 2},
                       EndCase{"OneParticipantLeft", {"Ann", "Bo"}, {}, {1, 1}, true, false, 1},
                       EndCase{"BotsWithEqualDeaths", {"Ann"}, {"Rex", "Zed"}, {2, 2, 2}, false, true, 3},
-                      EndCase{"BotsWithDifferentDeaths", {"Ann"}, {"Rex", "Zed"}, {0, 2, 1}, false, false, 3}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+                      EndCase{"BotsWithDifferentDeaths", {"Ann"}, {"Rex", "Zed"}, {0, 2, 1}, false, false, 3}));
 
 TEST(GameManagerLifecycle, LosingTheConnectionGoesBackToTheMenuWithTheMessage) {
   MultiPeerHarness harness;

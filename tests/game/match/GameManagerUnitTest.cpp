@@ -2,6 +2,8 @@
 // start before synchronisation, set-up defaults, the match settings and map files, and the templates.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -43,6 +45,17 @@ struct SortCase {
   bool drawBefore;
   bool drawAfter;
 };
+
+// Names the case in test listings, e.g. "Deaths0-0-1_DrawCleared".
+void PrintTo(const SortCase& c, std::ostream* os) {
+  *os << "Deaths";
+  for (size_t i = 0; i < c.deaths.size(); ++i) *os << (i ? "-" : "") << c.deaths[i];
+  if (c.drawBefore) {
+    *os << (c.drawAfter ? "_DrawKept" : "_DrawCleared");
+  } else {
+    *os << (c.drawAfter ? "_DrawSet" : "_NoDrawKept");
+  }
+}
 
 class GameManagerSorting : public GameManagerUnit, public ::testing::WithParamInterface<SortCase> {};
 

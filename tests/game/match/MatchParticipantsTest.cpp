@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 #include "engine/core/Object.h"
@@ -79,6 +80,9 @@ struct MapCase {
   int storedMap;
   int32_t roomMap;
 };
+
+// Names the case in test listings, e.g. "Stored2_Room0".
+void PrintTo(const MapCase& c, std::ostream* os) { *os << "Stored" << c.storedMap << "_Room" << c.roomMap; }
 
 class MatchShownMap : public ::testing::TestWithParam<MapCase> {};
 
