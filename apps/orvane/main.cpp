@@ -1,17 +1,17 @@
-// The Orvane client: a window with the title scene, or a headless player that goes through matchmaking into the
-// match and narrates it on stdout; a headless run can still write what the window would show as a PNG.
+// The Orvane client: the main menu in a window (the player presses Match), or a headless player that presses
+// it by itself; both go into the match and tell the way on stdout. A headless run can still write what the
+// window would show as a PNG.
 #include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include "ClientOptions.h"
-#include "TitleScene.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Application.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/render/SdlRenderer.h"
-#include "game/frontend/HeadlessSession.h"
+#include "game/frontend/ClientSession.h"
 
 namespace {
 
@@ -56,33 +56,29 @@ int Run(const Orvane::ClientOptions& options) {
   }
   if (!headless) app.audio = Engine::SdlAudio::Create();
 
-  std::unique_ptr<Engine::Application> application;
-  if (headless) {
-    Orvane::HeadlessSessionOptions session;
-    session.name = options.name;
-    session.server = options.server;
-    session.app = std::move(app);
-    if (!options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
-    std::string error;
-    application = Orvane::HeadlessSession::Create(std::move(session), [](const std::string& line) {
-      std::puts(line.c_str());
-      std::fflush(stdout);
-    }, error);
-    if (!application) {
-      std::fprintf(stderr, "orvane: %s\n", error.c_str());
-      return 2;
-    }
-  } else {
-    application = std::make_unique<Engine::Application>(std::move(app));
-    Orvane::TitleScene::Register(application->scenes());
-    application->scenes().LoadSceneImmediately(Orvane::TitleScene::kSceneName);
+  Orvane::ClientSessionOptions session;
+  session.name = options.name;
+  session.server = options.server;
+  session.app = std::move(app);
+  session.autoMatch = headless;
+  if (headless && !options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
+  std::string error;
+  const auto application = Orvane::ClientSession::Create(std::move(session), [](const std::string& line) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+  }, error);
+  if (!application) {
+    std::fprintf(stderr, "orvane: %s\n", error.c_str());
+    return 2;
   }
   application->log().SetConsoleLevel(level);
 
   Engine::FrameLoop(*application).Run(options.frames.value_or(-1));
   if (options.screenshot.empty()) return 0;
-  std::error_code error;
-  if (options.screenshot.has_parent_path()) std::filesystem::create_directories(options.screenshot.parent_path(), error);
+  std::error_code folderError;  // a folder that cannot be made shows as the PNG's failure below
+  if (options.screenshot.has_parent_path()) {
+    std::filesystem::create_directories(options.screenshot.parent_path(), folderError);
+  }
   return application->renderer().SavePng(options.screenshot) ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/frontend/CharacterSelector.h"
+#include "game/frontend/MenuBackdrop.h"
 #include "game/matchmaking/Connector.h"
 #include "game/session/CharacterCatalog.h"
 
@@ -14,6 +15,7 @@ namespace Orvane {
 // A file that fails to load leaves the code defaults, with the reason in the log.
 void MainMenuScene::Build(Engine::Scene& scene) {
   Engine::Log& log = scene.app().log();
+  scene.CreateObject("Backdrop").AddComponent<MenuBackdrop>();
   auto& selector = scene.CreateObject("MainMenu").AddComponent<CharacterSelector>();
   std::string error;
   if (auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {

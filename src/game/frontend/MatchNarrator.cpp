@@ -15,22 +15,30 @@ void MatchNarrator::Poll(GameApplication& app) {
   ReportConnection(app);
   if (app.scene().name() != scene_) {
     scene_ = app.scene().name();
+    headline_.clear();
     if (scene_ == GameContent::kMatchScene) {
       output_("Match scene loaded");
       lastStep_ = 0;
       fought_ = false;
     }
   }
-  if (Connector* connector = Connector::instance()) {
-    Net::RoomClient& client = app.net().client();
-    if (!pressed_ && client.IsConnectedAndReady() && client.InLobby() && !client.InRoom()) {
-      pressed_ = true;
-      output_("Searching for a match as " + client.LocalName());
-      connector->FindMatch();
-    }
-    ReportRoom(app, *connector);
-  }
+  const Net::RoomClient& client = app.net().client();
+  if (inRoom_ && !client.InRoom()) pressed_ = false;  // the room is left: Match can be pressed again
+  inRoom_ = client.InRoom();
+  Connector* connector = Connector::instance();
+  canPress_ = connector && !pressed_ && client.IsConnectedAndReady() && client.InLobby() && !client.InRoom();
+  if (autoPress_) Press(app);
+  if (connector) ReportRoom(app, *connector);
   if (const GameManager* manager = GameManager::instance()) ReportCountdown(*manager);
+}
+
+void MatchNarrator::Press(GameApplication& app) {
+  Connector* connector = Connector::instance();
+  if (!canPress_ || !connector) return;
+  canPress_ = false;
+  pressed_ = true;
+  output_("Searching for a match as " + app.net().client().LocalName());
+  connector->FindMatch();
 }
 
 // One line per change, not per retry: the Connector retries every 2 s for as long as the service is away.
@@ -42,7 +50,7 @@ void MatchNarrator::ReportConnection(GameApplication& app) {
     toldUnreachable_ = false;
   } else if (!connected && connected_) {
     output_("Lost the room service; reconnecting");
-    pressed_ = false;  // back in the menu: Match is pressed again once the lobby is back
+    pressed_ = false;  // Match can be pressed again once the lobby is back
   } else if (connecting_ && state == Net::ConnectionState::Disconnected && !toldUnreachable_) {
     output_("The room service does not answer; retrying");
     toldUnreachable_ = true;
@@ -85,14 +93,16 @@ void MatchNarrator::ReportCountdown(const GameManager& manager) {
   const float left = manager.countdown();
   if (left <= 0.0f) {
     fought_ = true;
-    output_("Fight!");
+    headline_ = kFight;
+    output_(headline_);
     return;
   }
   // A clock a little behind the master's would read a step more than the countdown has.
   const int step = std::min(static_cast<int>(std::ceil(left)), manager.preparationTime);
   if (step != lastStep_) {
     lastStep_ = step;
-    output_(std::to_string(step));
+    headline_ = std::to_string(step);
+    output_(headline_);
   }
 }
 

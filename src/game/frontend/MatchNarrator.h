@@ -1,5 +1,6 @@
 #pragma once
-// The headless player: presses Match once the menu is in the lobby, then tells in lines of text how the
+// The client's account of the way into a match: presses Match (by itself once the menu is in the lobby, or when
+// asked), then tells in lines of text how the
 // connection goes, who joins the room (with the count), when the match scene is up, the countdown steps and
 // "Fight!".
 #include <functional>
@@ -16,11 +17,19 @@ class GameManager;
 class MatchNarrator {
  public:
   using Output = std::function<void(const std::string& line)>;
+  static constexpr const char* kFight = "Fight!";
 
-  explicit MatchNarrator(Output output) : output_(std::move(output)) {}
+  /// With `autoPress` the narrator presses Match itself whenever it can.
+  explicit MatchNarrator(Output output, bool autoPress = true) : output_(std::move(output)), autoPress_(autoPress) {}
 
   /// Looks at the application once per frame, with it current and its network serviced.
   void Poll(GameApplication& app);
+  /// Searches for a match if the menu is in the lobby and no search is under way.
+  void Press(GameApplication& app);
+  /// Whether Press would search (as of the last Poll).
+  bool canPress() const { return canPress_; }
+  /// The countdown step or "Fight!" last told in this scene; empty before.
+  const std::string& headline() const { return headline_; }
   /// True once "Fight!" was told for the current match scene.
   bool fought() const { return fought_; }
 
@@ -34,7 +43,11 @@ class MatchNarrator {
   void ReportCountdown(const GameManager& manager);
 
   Output output_;
+  bool autoPress_;
   bool pressed_ = false;
+  bool canPress_ = false;
+  bool inRoom_ = false;
+  std::string headline_;
   bool connected_ = false;
   bool toldUnreachable_ = false;
   bool connecting_ = false;

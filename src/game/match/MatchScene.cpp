@@ -1,10 +1,15 @@
 #include "game/match/MatchScene.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeRenderer.h"
 #include "game/GameContent.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
@@ -57,9 +62,43 @@ std::string ReadAiTemplate() {
   return root["AITemplate"].get<std::string>();
 }
 
-void BuildCombatant(Engine::Object& root) {
+// One colour per combatant template, so that characters tell apart until they have their own looks.
+constexpr Engine::Color kCombatantColors[] = {{64, 224, 208, 255}, {255, 107, 107, 255}, {255, 190, 80, 255},
+                                              {150, 130, 255, 255}, {120, 220, 110, 255}, {240, 140, 220, 255},
+                                              {200, 205, 220, 255}};
+constexpr float kCombatantHeight = 1.8f;
+// The camera shows the whole playing area with this much around it, in world units.
+constexpr float kViewMargin = 1.0f;
+
+void BuildCombatant(Engine::Object& root, Engine::Color color) {
   root.SetTag("Player");
   root.AddComponent<PlayerController>();
+  auto& body = root.AddComponent<Engine::ShapeRenderer>();
+  body.size = Engine::Vec2(0.8f, kCombatantHeight * 0.7f);
+  body.color = color;
+  body.sortingOrder = 5;
+  Engine::Object& headObject = root.scene().CreateObject("Head", &root.transform());
+  headObject.transform().SetLocalPosition({0.0f, kCombatantHeight * 0.5f, 0.0f});
+  auto& head = headObject.AddComponent<Engine::ShapeRenderer>();
+  head.kind = Engine::ShapeRenderer::Kind::Circle;
+  head.radius = 0.32f;
+  head.color = color;
+  head.sortingOrder = 5;
+}
+
+// Frames the map the stored "Map" shows (the first when that names none) until the match camera takes over.
+void AddCamera(Engine::Scene& scene, const GameManager& manager) {
+  const int stored = scene.app().prefs().GetInt(StoredKeys::kMap);
+  const GameMap* map = stored >= 0 && static_cast<size_t>(stored) < manager.maps.size() ? manager.maps[stored] : nullptr;
+  if (!map && !manager.maps.empty()) map = manager.maps.front();
+  Engine::Object& object = scene.CreateObject("Main Camera");
+  auto& camera = object.AddComponent<Engine::Camera>();
+  camera.backgroundColor = Engine::Color{12, 14, 26, 255};
+  if (!map) return;
+  object.transform().SetPosition({map->boundOffset.x, map->boundOffset.y, 0.0f});
+  const Engine::Renderer& screen = scene.app().renderer();
+  const float aspect = static_cast<float>(screen.width()) / static_cast<float>(std::max(1, screen.height()));
+  camera.orthographicSize = std::max(map->bounds.y, map->bounds.x / aspect) + kViewMargin;
 }
 
 }  // namespace
@@ -103,6 +142,7 @@ void MatchScene::Build(Engine::Scene& scene) {
     // A broken map keeps its place, so that the stored "Map" index names the same map on every peer.
     manager.maps.push_back(map ? &GameMap::Build(scene, *map) : nullptr);
   }
+  AddCamera(scene, manager);
 }
 
 void MatchScene::Register(GameApplication& app) {
@@ -116,7 +156,11 @@ void MatchScene::Register(GameApplication& app) {
     Engine::Log::Current().Error("Combatant templates of the characters left out: ", error);
   }
   if (const std::string ai = ReadAiTemplate(); !ai.empty()) templates.insert(ai);
-  for (const std::string& name : templates) app.templates().Register(name, &BuildCombatant);
+  size_t index = 0;
+  for (const std::string& name : templates) {
+    const Engine::Color color = kCombatantColors[index++ % std::size(kCombatantColors)];
+    app.templates().Register(name, [color](Engine::Object& root) { BuildCombatant(root, color); });
+  }
 }
 
 }  // namespace Orvane

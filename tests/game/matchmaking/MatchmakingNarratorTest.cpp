@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "game/frontend/HeadlessSession.h"
+#include "game/frontend/ClientSession.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/harness/MenuFixture.h"
 #include "support/ServerProcess.h"
@@ -84,7 +84,7 @@ TEST(MatchmakingNarratorTest, ServerAddressesAreHostColonPort) {
     SCOPED_TRACE(c.text);
     std::string host;
     uint16_t port = 0;
-    EXPECT_EQ(HeadlessSession::ParseAddress(c.text, host, port), c.ok);
+    EXPECT_EQ(ClientSession::ParseAddress(c.text, host, port), c.ok);
     if (c.ok) {
       EXPECT_EQ(host, c.host);
       EXPECT_EQ(port, c.port);
@@ -101,16 +101,16 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
   ASSERT_NE(port, 0);
 
   std::vector<std::string> lines[2];
-  std::unique_ptr<HeadlessSession> sessions[2];
+  std::unique_ptr<ClientSession> sessions[2];
   const char* names[2] = {"Ann", "Bo"};
   for (size_t i = 0; i < 2; ++i) {
-    HeadlessSessionOptions options;
+    ClientSessionOptions options;
     options.name = names[i];
     options.server = "127.0.0.1:" + std::to_string(port);
     options.app.seed = 7 + i;
     options.stopAfterFight = 0.25;
     std::string error;
-    sessions[i] = HeadlessSession::Create(std::move(options), [&lines, i](const std::string& l) { lines[i].push_back(l); },
+    sessions[i] = ClientSession::Create(std::move(options), [&lines, i](const std::string& l) { lines[i].push_back(l); },
                                           error);
     ASSERT_TRUE(sessions[i]) << error;
     sessions[i]->log().SetConsoleLevel(Engine::LogLevel::Warning);

@@ -1,6 +1,6 @@
 #pragma once
-// The first screen: the name, a subtitle and a little motion over a dark arena silhouette, until the main menu
-// replaces it. Escape quits.
+// The main menu's backdrop: the name, a subtitle and a little motion over a dark arena silhouette, with the
+// menu's camera. Escape quits.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,6 @@
 #include "engine/render/ShapeRenderer.h"
 
 namespace Engine {
-class SceneManager;
 class Scene;
 class TextRenderer;
 class Transform;
@@ -18,12 +17,8 @@ class Transform;
 
 namespace Orvane {
 
-class TitleScene : public Engine::Component {
+class MenuBackdrop : public Engine::Component {
  public:
-  static constexpr const char* kSceneName = "Title";
-  /// Adds the title scene to the build order.
-  static void Register(Engine::SceneManager& scenes);
-
   void Awake() override;
   void Update() override;
 

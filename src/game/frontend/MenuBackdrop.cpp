@@ -1,4 +1,4 @@
-#include "TitleScene.h"
+#include "game/frontend/MenuBackdrop.h"
 
 #include <cmath>
 #include <numbers>
@@ -40,11 +40,7 @@ Color WithAlpha(Color c, int alpha) {
 }
 }  // namespace
 
-void TitleScene::Register(Engine::SceneManager& scenes) {
-  scenes.Register(kSceneName, [](Engine::Scene& scene) { scene.CreateObject("Title").AddComponent<TitleScene>(); });
-}
-
-ShapeRenderer& TitleScene::AddShape(const std::string& name, Vec2 at, Kind kind, Color color, int order) {
+ShapeRenderer& MenuBackdrop::AddShape(const std::string& name, Vec2 at, Kind kind, Color color, int order) {
   Engine::Object& object = scene().CreateObject(name);
   object.transform().SetPosition(Vec3(at, 0.0f));
   auto& shape = object.AddComponent<ShapeRenderer>();
@@ -54,7 +50,7 @@ ShapeRenderer& TitleScene::AddShape(const std::string& name, Vec2 at, Kind kind,
   return shape;
 }
 
-Engine::TextRenderer& TitleScene::AddText(const std::string& name, Vec2 at, const std::string& text, float size,
+Engine::TextRenderer& MenuBackdrop::AddText(const std::string& name, Vec2 at, const std::string& text, float size,
                                           Color color, int order) {
   Engine::Object& object = scene().CreateObject(name);
   object.transform().SetPosition(Vec3(at, 0.0f));
@@ -66,7 +62,7 @@ Engine::TextRenderer& TitleScene::AddText(const std::string& name, Vec2 at, cons
   return label;
 }
 
-void TitleScene::Awake() {
+void MenuBackdrop::Awake() {
   auto& camera = scene().CreateObject("Main Camera").AddComponent<Engine::Camera>();
   camera.orthographicSize = kViewHalfHeight;
   camera.backgroundColor = kNight;
@@ -75,7 +71,7 @@ void TitleScene::Awake() {
   BuildTitle();
 }
 
-void TitleScene::BuildBackdrop() {
+void MenuBackdrop::BuildBackdrop() {
   Engine::Random& random = app().random();
   // The sky brightens towards the horizon in thin bands, which reads as a smooth gradient.
   constexpr int kBands = 40;
@@ -116,7 +112,7 @@ void TitleScene::BuildBackdrop() {
   }
 }
 
-void TitleScene::BuildArena() {
+void MenuBackdrop::BuildArena() {
   AddShape("Ground", {0.0f, -4.75f}, Kind::Rectangle, kGround, 0).size = Vec2(20.0f, 0.9f);
   AddShape("Ground Edge", {0.0f, -4.3f}, Kind::Rectangle, WithAlpha(kTeal, 60), 1).size = Vec2(20.0f, 0.03f);
   const Vec2 platforms[] = {{-5.6f, -2.3f}, {5.6f, -2.3f}, {0.0f, -3.2f}};
@@ -147,7 +143,7 @@ void TitleScene::BuildArena() {
   trail_->lineWidth = 0.035f;
 }
 
-void TitleScene::BuildTitle() {
+void MenuBackdrop::BuildTitle() {
   glow_ = &AddText("Title Glow", {0.06f, 1.14f}, "ORVANE", 2.1f, WithAlpha(kTeal, 120), 10);
   glow_->bold = true;
   AddText("Title", {0.0f, 1.2f}, "ORVANE", 2.1f, kTitle, 11).bold = true;
@@ -164,7 +160,7 @@ void TitleScene::BuildTitle() {
   hint.color = Color{110, 120, 152, 255};
 }
 
-void TitleScene::Update() {
+void MenuBackdrop::Update() {
   if (app().input().GetKeyDown(Engine::Key::Escape)) app().Quit();
   const float t = app().time().time;
 

@@ -1,0 +1,66 @@
+#include "game/frontend/StatusPanel.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ui/UIButton.h"
+#include "engine/render/ui/UIText.h"
+#include "game/frontend/MatchNarrator.h"
+#include "game/frontend/StatusBoard.h"
+
+namespace Orvane {
+
+namespace {
+constexpr int kOverEverything = 100;
+}
+
+void StatusPanel::Start() {
+  Engine::Scene& scene = this->scene();
+  lines_ = &scene.CreateObject("Status Lines", &transform()).AddComponent<Engine::UIText>();
+  lines_->anchor = Engine::Vec2(0.0f, 1.0f);
+  lines_->pivot = Engine::Vec2(0.0f, 1.0f);
+  lines_->position = Engine::Vec2(24.0f, -20.0f);
+  lines_->size = Engine::Vec2(620.0f, 24.0f * StatusBoard::kCapacity);
+  lines_->alignment = Engine::TextAlignment::Left;
+  lines_->fontSize = 18.0f;
+  lines_->color = Engine::Color{190, 200, 228, 255};
+  lines_->sortingOrder = kOverEverything;
+
+  headline_ = &scene.CreateObject("Headline", &transform()).AddComponent<Engine::UIText>();
+  headline_->anchor = Engine::Vec2(0.5f, 0.62f);
+  headline_->size = Engine::Vec2(600.0f, 140.0f);
+  headline_->fontSize = 96.0f;
+  headline_->bold = true;
+  headline_->color = Engine::Color{255, 190, 80, 255};
+  headline_->sortingOrder = kOverEverything;
+
+  if (onMatch) {
+    match_ = &scene.CreateObject("Match Button", &transform()).AddComponent<Engine::UIButton>();
+    match_->anchor = Engine::Vec2(0.5f, 0.5f);
+    match_->position = Engine::Vec2(0.0f, -150.0f);
+    match_->size = Engine::Vec2(240.0f, 56.0f);
+    match_->label = "Match";
+    match_->fontSize = 26.0f;
+    match_->color = Engine::Color{34, 120, 112, 255};
+    match_->pressedColor = Engine::Color{24, 84, 78, 255};
+    match_->sortingOrder = kOverEverything;
+    match_->AddListener([this] { onMatch(); });
+  }
+}
+
+void StatusPanel::Update() {
+  if (board && board->version() != shownVersion_) {
+    shownVersion_ = board->version();
+    std::string text;
+    for (const std::string& line : board->lines()) text += (text.empty() ? "" : "\n") + line;
+    lines_->text = text;
+  }
+  if (narrator) {
+    const std::string& headline = narrator->headline();
+    fightShown_ = headline == MatchNarrator::kFight ? fightShown_ + app().time().unscaledDeltaTime : 0.0f;
+    headline_->text = fightShown_ > kFightShownFor ? "" : headline;
+    if (match_) match_->interactable = narrator->canPress();
+  }
+}
+
+}  // namespace Orvane

@@ -1,0 +1,95 @@
+// The client with a window: the player presses the menu's Match button (nothing is searched before), and the
+// status lines on screen follow what the client tells.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ui/UIButton.h"
+#include "engine/render/ui/UIText.h"
+#include "game/frontend/ClientSession.h"
+
+namespace Orvane {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class ClientSessionWindowed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClientSessionOptions options;
+    options.name = "Ann";
+    options.autoMatch = false;
+    auto input = std::make_unique<Engine::ScriptedInputBackend>();
+    input_ = input.get();
+    options.app.input = std::move(input);
+    options.app.renderer = std::make_unique<Engine::NullRenderer>(kWidth, kHeight);
+    options.app.profileDir = ::testing::TempDir() + "/client-session-windowed";
+    std::string error;
+    session_ = ClientSession::Create(std::move(options), [this](const std::string& l) { lines_.push_back(l); }, error);
+    ASSERT_TRUE(session_) << error;
+    session_->log().SetConsoleLevel(Engine::LogLevel::Warning);
+  }
+
+  void Tick() {
+    session_->Tick(1.0 / 60.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // lets the in-process service answer
+  }
+  template <class Done>
+  bool TickUntil(Done done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Tick();
+    }
+    return done();
+  }
+  template <class W>
+  W* Find(const std::string& name) {
+    Engine::Application::Scope scope(*session_);
+    Engine::Object* object = session_->scene().Find(name);
+    return object ? object->GetComponent<W>() : nullptr;
+  }
+
+  Engine::ScriptedInputBackend* input_ = nullptr;
+  std::vector<std::string> lines_;
+  std::unique_ptr<ClientSession> session_;
+};
+
+TEST_F(ClientSessionWindowed, SearchesOnlyWhenThePlayerPressesMatch) {
+  Tick();
+  Engine::UIButton* button = Find<Engine::UIButton>("Match Button");
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->interactable) << "not before the lobby";
+  ASSERT_TRUE(TickUntil([&] { return button->interactable; }, 600)) << "the lobby comes after the 2 s connect delay";
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_FALSE(Has(lines_, "Searching for a match as Ann"));
+  EXPECT_FALSE(session_->net().client().InRoom());
+
+  const Engine::Vec2 at = button->RectOn(kWidth, kHeight).center();
+  input_->QueuePointer(at, true);
+  Tick();
+  input_->QueuePointer(at, false);
+  Tick();
+  EXPECT_TRUE(Has(lines_, "Searching for a match as Ann"));
+  ASSERT_TRUE(TickUntil([&] { return session_->net().client().InRoom(); }, 300));
+  Tick();
+  EXPECT_FALSE(button->interactable) << "one search at a time";
+
+  const Engine::UIText* status = Find<Engine::UIText>("Status Lines");
+  ASSERT_NE(status, nullptr);
+  EXPECT_NE(status->text.find("Connected to the room service\nSearching for a match as Ann\nAnn joined (1/6)"),
+            std::string::npos)
+      << status->text;
+}
+
+}  // namespace
+}  // namespace Orvane
