@@ -12,6 +12,7 @@ namespace Orvane {
 
 namespace {
 constexpr int kOverEverything = 100;
+constexpr float kLineHeight = 21.0f;  // pixels, of the 18 px status font
 }
 
 void StatusPanel::Start() {
@@ -20,7 +21,7 @@ void StatusPanel::Start() {
   lines_->anchor = Engine::Vec2(0.0f, 1.0f);
   lines_->pivot = Engine::Vec2(0.0f, 1.0f);
   lines_->position = Engine::Vec2(24.0f, -20.0f);
-  lines_->size = Engine::Vec2(620.0f, 24.0f * StatusBoard::kCapacity);
+  lines_->size = Engine::Vec2(620.0f, 0.0f);
   lines_->alignment = Engine::TextAlignment::Left;
   lines_->fontSize = 18.0f;
   lines_->color = Engine::Color{190, 200, 228, 255};
@@ -54,6 +55,7 @@ void StatusPanel::Update() {
     std::string text;
     for (const std::string& line : board->lines()) text += (text.empty() ? "" : "\n") + line;
     lines_->text = text;
+    lines_->size.y = kLineHeight * static_cast<float>(board->lines().size());  // text is centred: keep the top fixed
   }
   if (narrator) {
     const std::string& headline = narrator->headline();
