@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "game/harness/MenuFixture.h"
+#include "game/match/GameManager.h"
 
 namespace Orvane {
 namespace {
@@ -230,6 +231,128 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
     EXPECT_EQ(f.connector(1)->curBots.size(), 2u);
     f.As(1, [&] { EXPECT_TRUE(f.connector(1)->GetBotList().empty()); });
     EXPECT_TRUE(log.Contains("bot arrays are incomplete or ill-typed"));
+  }
+}
+
+// The bot number the generator gives right after `seed`: each chain's first draw.
+int FirstBotNumber(uint64_t seed) {
+  Engine::Random random(seed);
+  return random.Range(0, Connector::kMaxFirstBotNumber + 1);
+}
+
+// Searching again starts a new chain with a new draw instead of counting on: with the generator in the same
+// state the first bot gets the first name of the earlier room again.
+TEST(BotTest, SearchingAgainDrawsTheBotNumberAfreshSoAnEarlierNameComesBack) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) {
+    c.startCreatingBotsAfter = 1.0f;
+    c.minBotCreationTime = c.maxBotCreationTime = 1.0f;
+  });
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  const std::vector<std::string> stems = f.connector(0)->botPrefixes;
+  constexpr uint64_t kSeed = 4242;
+  const int drawn = FirstBotNumber(kSeed);
+
+  ASSERT_TRUE(f.FindMatch(0));
+  f.peer(0).random().Seed(kSeed);
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0)->curBots.size() == 2; }, 10 * 60));
+  ASSERT_NE(BotNames(f.client(0)), nullptr);
+  const std::vector<std::string> earlier = *BotNames(f.client(0));
+  EXPECT_EQ(BotNumber(earlier[0], stems), drawn) << earlier[0];
+  EXPECT_EQ(BotNumber(earlier[1], stems), drawn + 1) << earlier[1];
+  const std::string earlierRoom = f.client(0).RoomName();
+
+  // Out of a room for longer than the bot delay, so the earlier chain's next call finds no room and ends.
+  f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
+  f.harness.Step(2 * 60);
+  ASSERT_TRUE(f.FindMatch(0));
+  EXPECT_NE(f.client(0).RoomName(), earlierRoom);
+  EXPECT_EQ(BotNames(f.client(0)), nullptr) << "a new room starts without bots";
+  f.peer(0).random().Seed(kSeed);
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0)->curBots.size() == 1; }, 10 * 60));
+  const auto* names = BotNames(f.client(0));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->size(), 1u);
+  EXPECT_EQ((*names)[0], earlier[0]) << "drawn afresh, not counted on from " << drawn + 2;
+  EXPECT_EQ(f.connector(0)->bnp, drawn + 1);
+}
+
+// A new master rebuilds the list from the room and then draws a number of its own, so a name already in the
+// room can come again: both entries stay and both count.
+TEST(BotTest, ANewMasterDrawsTheBotNumberAfreshAndMayRepeatANameInTheRoom) {
+  MenuFixture f;
+  const auto paced = [](Connector& c) {
+    c.startCreatingBotsAfter = 1.0f;
+    c.minBotCreationTime = c.maxBotCreationTime = 1.0f;
+  };
+  f.AddPlayer("Ann", paced);
+  f.AddPlayer("Bo", paced);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  const std::vector<std::string> stems = f.connector(0)->botPrefixes;
+  constexpr uint64_t kSeed = 777;
+  const int drawn = FirstBotNumber(kSeed);
+
+  ASSERT_TRUE(f.FindMatch(0));
+  f.peer(0).random().Seed(kSeed);
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0)->curBots.size() == 2; }, 10 * 60));
+  ASSERT_NE(BotNames(f.client(0)), nullptr);
+  const std::vector<std::string> earlier = *BotNames(f.client(0));
+  ASSERT_EQ(BotNumber(earlier[0], stems), drawn) << earlier[0];
+
+  // Bo's generator in the state Ann's was in when her chain began.
+  f.peer(1).random().Seed(kSeed);
+  f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
+  ASSERT_TRUE(f.StepUntil([&] { return f.client(1).IsMaster(); }, 120));
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(1)->curBots.size() == 3; }, 10 * 60));
+  const auto* names = BotNames(f.client(1));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->size(), 3u);
+  EXPECT_EQ((*names)[0], earlier[0]);
+  EXPECT_EQ((*names)[1], earlier[1]);
+  EXPECT_EQ((*names)[2], earlier[0]) << "a fresh draw, not " << earlier[1] << " counted on";
+  EXPECT_EQ(f.connector(1)->bnp, drawn + 1);
+  EXPECT_EQ(f.connector(1)->totalPlayerCount, 4) << "Bo and three bots, two of them of one name";
+}
+
+// Cy leaves Ann's custom room while her start waits: Ann, still master, begins adding bots. When the wait
+// ends the start counts that bot as a taken place, replaces the room's bots with fresh ones for the places
+// left, and the match opens one short of the room's maximum.
+TEST(BotTest, ABotAddedAfterALeaveInACustomRoomLeavesTheMatchShortOfItsMaximum) {
+  MenuFixture f(/*realMatchScene=*/true);
+  // The leave's chain adds its first bot 3 + 5 s after the leave and its second only after the 12 s wait.
+  const auto paced = [](Connector& c) {
+    c.startCreatingBotsAfter = 3.0f;
+    c.minBotCreationTime = c.maxBotCreationTime = 5.0f;
+  };
+  for (const char* name : {"Ann", "Bo", "Cy"}) f.AddPlayer(name, paced);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  f.As(0, [&] { f.connector(0)->CreateCustomGame(0, 4, true); });
+  ASSERT_TRUE(f.StepUntil([&] { return f.client(0).InRoom(); }, 120));
+  for (size_t i : {1u, 2u}) f.client(i).JoinRoom("Ann");
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0)->totalPlayerCount == 3; }, 120));
+  EXPECT_EQ(BotNames(f.client(0)), nullptr) << "joining a custom room starts no bots";
+
+  const double pressed = f.Now();
+  f.As(0, [&] { f.connector(0)->StartGameWaiting(); });
+  f.As(2, [&] { f.connector(2)->CancelMatchmaking(); });
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0) && f.connector(0)->curBots.size() == 1; }, 12 * 60));
+  EXPECT_TRUE(f.InScene(0, "MainMenu")) << "the start still waits";
+  EXPECT_EQ(f.connector(0)->totalPlayerCount, 3);
+  ASSERT_TRUE(f.StepUntil([&] { return f.InScene(1, "MainMenu") && f.connector(1)->curBots.size() == 1; }, 60));
+
+  const auto inMatch = [&](size_t i) { return f.InScene(i, MenuFixture::kMatchScene) && f.peer(i).match().instance; };
+  ASSERT_TRUE(f.StepUntil([&] { return inMatch(0) && inMatch(1); }, 15 * 60));
+  EXPECT_GE(f.Now() - pressed, 12.0);
+  const auto* names = BotNames(f.client(1));
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->size(), 1u) << "one place counted free: 4 - (2 humans + the earlier bot)";
+  const int maximum = f.client(1).MaxPlayers();
+  EXPECT_EQ(maximum, 4);
+  for (size_t i : {0u, 1u}) {
+    const size_t participants = f.As(i, [&] { return f.peer(i).match().instance->GetPlayerList().size(); });
+    EXPECT_EQ(participants, 3u) << "peer " << i;
+    EXPECT_LT(static_cast<int>(participants), maximum);
   }
 }
 
