@@ -1,6 +1,8 @@
 #include "game/harness/MatchFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
@@ -149,6 +151,129 @@ void MatchFixture::AddDeaths(const std::string& name, int deaths) {
       }
     });
   }
+}
+
+int MatchFixture::DeathsOf(size_t index, const std::string& name) {
+  return On(index, [&] {
+    GameManager* manager = gm(index);
+    if (!manager) return -1;
+    for (const NetPlayerPtr& player : manager->GetPlayerList()) {
+      if (player->name() == name) return player->GetInt("deaths");
+    }
+    return -1;
+  });
+}
+
+bool MatchFixture::StepUntilRunning(size_t combatants) {
+  return StepUntil(
+      [&] {
+        return std::all_of(peers_.begin(), peers_.end(), [&](GameApplication* p) {
+          const GameManager* manager = p->match().instance;
+          return manager && manager->gameStarted && manager->playerControllers.size() == combatants &&
+                 manager->startTime != 0;
+        });
+      },
+      kFrames);
+}
+
+::testing::AssertionResult MatchFixture::OneCountdownAndClock() {
+  const GameManager* master = gm(0);
+  if (!master) return ::testing::AssertionFailure() << "the master has no match manager";
+  for (size_t p = 0; p < peers_.size(); ++p) {
+    const GameManager* manager = gm(p);
+    if (!manager) return ::testing::AssertionFailure() << "peer " << p << " has no match manager";
+    if (!manager->countdownStarted()) return ::testing::AssertionFailure() << "peer " << p << " saw no countdown";
+    if (manager->gameStartsIn != master->gameStartsIn) {
+      return ::testing::AssertionFailure() << "peer " << p << " counts down to " << manager->gameStartsIn
+                                           << ", the master to " << master->gameStartsIn;
+    }
+    if (manager->startTime != master->startTime) {
+      return ::testing::AssertionFailure() << "peer " << p << " starts its clock at " << manager->startTime
+                                           << ", the master at " << master->startTime;
+    }
+    if (manager->doneGameStart != (p == 0)) {
+      return ::testing::AssertionFailure() << "peer " << p << (p ? " wrote" : " did not write") << " \"started\"";
+    }
+  }
+  if (!(master->startTime < master->gameStartsIn)) {
+    return ::testing::AssertionFailure() << "the clock started at " << master->startTime
+                                         << ", not before the countdown's end at " << master->gameStartsIn;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult MatchFixture::ClocksAgree(float tolerance) {
+  for (size_t p = 0; p < peers_.size(); ++p) {
+    const float difference = std::fabs(gm(p)->timeElapsed() - gm(0)->timeElapsed());
+    if (difference > tolerance) {
+      return ::testing::AssertionFailure() << "peer " << p << "'s match clock is " << difference
+                                           << " s off the master's";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult MatchFixture::DefeatInTurn(const std::vector<std::string>& names, size_t observer) {
+  for (const std::string& name : names) {
+    if (gm(0)->isGameOver) return ::testing::AssertionFailure() << "the match ended before " << name << "'s turn";
+    const int before = DeathsOf(observer, name);
+    if (before < 0) return ::testing::AssertionFailure() << name << " is not in the match list";
+    AddDeaths(name, 1);
+    const bool scored = StepUntil(
+        [&] {
+          for (size_t p = 0; p < peers_.size(); ++p) {
+            if (DeathsOf(p, name) != before + 1) return false;
+          }
+          return true;
+        },
+        kFrames);
+    if (!scored) return ::testing::AssertionFailure() << name << "'s death did not reach every peer";
+    const int32_t view = CombatantViewOf(observer, name);
+    if (view == 0) return ::testing::AssertionFailure() << name << " has no combatant";
+    const size_t alive = gm(observer)->playerControllers.size() - 1;
+    if (!DestroyFromController(view)) return ::testing::AssertionFailure() << "no peer controls " << name;
+    const bool removed = StepUntil(
+        [&] {
+          return std::all_of(peers_.begin(), peers_.end(), [&](GameApplication* p) {
+            return p->match().instance && p->match().instance->playerControllers.size() == alive;
+          });
+        },
+        kFrames);
+    if (!removed) return ::testing::AssertionFailure() << name << "'s combatant did not leave every peer";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool MatchFixture::StepUntilAllRanked() {
+  return StepUntil(
+      [&] {
+        return std::all_of(peers_.begin(), peers_.end(), [](GameApplication* p) {
+          const GameManager* manager = p->match().instance;
+          return manager && manager->isGameOver && !manager->playerRankings.empty();
+        });
+      },
+      kFrames);
+}
+
+::testing::AssertionResult MatchFixture::RankedAlike(const std::string& winner,
+                                                     const std::vector<std::string>& participants) {
+  const std::vector<std::string> rankings = gm(0)->playerRankings;
+  if (rankings.size() != participants.size()) {
+    return ::testing::AssertionFailure() << rankings.size() << " ranked, " << participants.size() << " took part";
+  }
+  if (rankings.front() != winner) return ::testing::AssertionFailure() << rankings.front() << " ranked first";
+  if (std::set<std::string>(rankings.begin(), rankings.end()) !=
+      std::set<std::string>(participants.begin(), participants.end())) {
+    return ::testing::AssertionFailure() << "the rankings do not name every participant once";
+  }
+  for (size_t p = 0; p < peers_.size(); ++p) {
+    if (!gm(p)->isGameOver) return ::testing::AssertionFailure() << "peer " << p << " plays on";
+    if (gm(p)->playerRankings != rankings) {
+      return ::testing::AssertionFailure() << "peer " << p << " holds other rankings";
+    }
+    if (On(p, [] { return GameManager::isDraw(); })) return ::testing::AssertionFailure() << "peer " << p << " drew";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace Orvane::Testing

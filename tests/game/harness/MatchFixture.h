@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Application.h"
 #include "game/session/GameApplication.h"
 
@@ -55,6 +57,7 @@ class MatchFixture {
   /// The match manager of a peer, or null.
   GameManager* gm(size_t index);
   bool StepUntil(const std::function<bool()>& done, int maxFrames) { return stepUntil_(done, maxFrames); }
+  void Step(int frames) { stepUntil_([] { return false; }, frames); }
 
   /// Runs `f` with the peer current, as its own frame would.
   template <class F>
@@ -69,6 +72,26 @@ class MatchFixture {
   /// Adds `deaths` to the participant named `name` on the peer that owns its score (itself, or the master for a
   /// bot, which then republishes "botScores").
   void AddDeaths(const std::string& name, int deaths);
+  /// The "deaths" of the participant named `name` in peer `index`'s match list; -1 when it is not listed.
+  int DeathsOf(size_t index, const std::string& name);
+
+  // The stages of a whole match, shared by the scenarios on every kind of network.
+
+  /// Steps until every peer has read "started", sees `combatants` combatants and has a match clock origin.
+  bool StepUntilRunning(size_t combatants);
+  /// Every peer saw the master's countdown and the same clock origin, which lies before the countdown's end;
+  /// only the first peer (the master) wrote "started".
+  ::testing::AssertionResult OneCountdownAndClock();
+  /// Every peer's match clock within `tolerance` seconds of the first peer's.
+  ::testing::AssertionResult ClocksAgree(float tolerance);
+  /// For each name in turn: the match still runs, a death is added to its participant and reaches every peer,
+  /// then its combatant (as peer `observer` finds it) is destroyed by its controller and leaves every peer.
+  ::testing::AssertionResult DefeatInTurn(const std::vector<std::string>& names, size_t observer);
+  /// Steps until every peer's match is over and holds the rankings.
+  bool StepUntilAllRanked();
+  /// Every peer holds the master's rankings, which name each of `participants` once, `winner` first, and no
+  /// peer ends in a draw.
+  ::testing::AssertionResult RankedAlike(const std::string& winner, const std::vector<std::string>& participants);
 
  private:
   std::vector<GameApplication*> peers_;

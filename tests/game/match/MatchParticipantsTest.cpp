@@ -274,56 +274,20 @@ TEST(MatchScenario, ThreeHumansAndThreeBotsPlayToTheRankings) {
   const std::vector<std::string> bots{"Rex", "Zed", "Kit"};
   ASSERT_TRUE(match.JoinRoom(MatchRoomSetup::Of(humans, bots)));
   ASSERT_TRUE(match.LoadMatch());
-  ASSERT_TRUE(harness.StepUntil([&] {
-    for (size_t p = 0; p < 3; ++p) {
-      if (!match.gm(p)->gameStarted || match.gm(p)->playerControllers.size() != 6 || match.gm(p)->startTime == 0) {
-        return false;
-      }
-    }
-    return true;
-  }, kFrames));
-  for (size_t p = 0; p < 3; ++p) {
-    EXPECT_TRUE(match.gm(p)->countdownStarted()) << p;
-    EXPECT_EQ(match.gm(p)->gameStartsIn, match.gm(0)->gameStartsIn) << p;
-    EXPECT_EQ(match.gm(p)->startTime, match.gm(0)->startTime) << "one clock origin for all, peer " << p;
-    EXPECT_EQ(match.gm(p)->doneGameStart, p == 0);
-  }
+  ASSERT_TRUE(match.StepUntilRunning(6));
+  EXPECT_TRUE(match.OneCountdownAndClock());
   harness.Step(120);
-  for (size_t p = 0; p < 3; ++p) {
-    EXPECT_NEAR(match.gm(p)->timeElapsed(), match.gm(0)->timeElapsed(), 0.05f) << p;
-    EXPECT_GE(match.gm(p)->remainingGameTime(), 2) << p;
-  }
+  EXPECT_TRUE(match.ClocksAgree(0.05f));
+  for (size_t p = 0; p < 3; ++p) EXPECT_GE(match.gm(p)->remainingGameTime(), 2) << p;
 
   // Everyone but Cy dies in turn; each death is scored and the combatant removed by its controller.
-  const std::vector<std::string> order{"Rex", "Ann", "Zed", "Bo", "Kit"};
-  size_t alive = 6;
-  for (const std::string& name : order) {
-    ASSERT_FALSE(match.gm(0)->isGameOver) << name;
-    match.AddDeaths(name, 1);
-    harness.Step(5);
-    const int32_t view = match.CombatantViewOf(2, name);
-    ASSERT_NE(view, 0) << name;
-    ASSERT_TRUE(match.DestroyFromController(view)) << name;
-    --alive;
-    ASSERT_TRUE(harness.StepUntil([&] {
-      return match.gm(0)->playerControllers.size() == alive && match.gm(1)->playerControllers.size() == alive &&
-             match.gm(2)->playerControllers.size() == alive;
-    }, kFrames)) << name;
-  }
-
-  ASSERT_TRUE(harness.StepUntil([&] {
-    return match.gm(1)->isGameOver && match.gm(2)->isGameOver && !match.gm(1)->playerRankings.empty() &&
-           !match.gm(2)->playerRankings.empty();
-  }, kFrames));
+  ASSERT_TRUE(match.DefeatInTurn({"Rex", "Ann", "Zed", "Bo", "Kit"}, 2));
+  ASSERT_TRUE(match.StepUntilAllRanked());
+  std::vector<std::string> everyone = humans;
+  everyone.insert(everyone.end(), bots.begin(), bots.end());
+  ASSERT_TRUE(match.RankedAlike("Cy", everyone));
   const std::vector<std::string> rankings = match.gm(0)->playerRankings;
-  ASSERT_EQ(rankings.size(), 6u);
-  EXPECT_EQ(rankings[0], "Cy");
-  EXPECT_EQ(std::set<std::string>(rankings.begin(), rankings.end()),
-            (std::set<std::string>{"Ann", "Bo", "Cy", "Rex", "Zed", "Kit"}));
   for (size_t p = 0; p < 3; ++p) {
-    EXPECT_TRUE(match.gm(p)->isGameOver) << p;
-    EXPECT_EQ(match.gm(p)->playerRankings, rankings) << p;
-    EXPECT_FALSE(match.On(p, [] { return GameManager::isDraw(); })) << p;
     EXPECT_EQ(match.gm(p)->bots[1]->GetInt("deaths"), 1) << "Zed's death reached peer " << p;
   }
 
