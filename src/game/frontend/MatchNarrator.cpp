@@ -7,12 +7,19 @@
 #include "game/GameContent.h"
 #include "game/match/GameManager.h"
 #include "game/matchmaking/Connector.h"
+#include "game/session/DataCarrier.h"
 #include "game/session/GameApplication.h"
 
 namespace Orvane {
 
 void MatchNarrator::Poll(GameApplication& app) {
   ReportConnection(app);
+  // The session's message for the player (the reason the match was left), told once each time it is set.
+  const std::string& message = app.dataCarrier().message;
+  if (message != message_) {
+    message_ = message;
+    if (!message_.empty()) output_(message_);
+  }
   if (app.scene().name() != scene_) {
     scene_ = app.scene().name();
     headline_.clear();

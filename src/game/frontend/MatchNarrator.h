@@ -1,7 +1,7 @@
 #pragma once
 // The client's account of the way into a match: presses Match (by itself once the menu is in the lobby, or when
 // asked), then tells in lines of text how the
-// connection goes, who joins the room (with the count), when the match scene is up, the countdown steps and
+// connection goes, the session's message for the player, who joins the room (with the count), when the match scene is up, the countdown steps and
 // "Fight!".
 #include <functional>
 #include <string>
@@ -48,6 +48,7 @@ class MatchNarrator {
   bool canPress_ = false;
   bool inRoom_ = false;
   std::string headline_;
+  std::string message_;
   bool connected_ = false;
   bool toldUnreachable_ = false;
   bool connecting_ = false;

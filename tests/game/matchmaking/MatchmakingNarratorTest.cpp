@@ -68,6 +68,22 @@ TEST(MatchmakingNarratorTest, ALostConnectionIsToldAndTheSearchStartsAgain) {
   EXPECT_EQ(lines, expected);
 }
 
+// The reason a match was left (set by the match before it goes back to the menu) is told once per setting.
+TEST(MatchmakingNarratorTest, TheSessionsMessageForThePlayerIsToldOnce) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  std::vector<std::string> lines;
+  MatchNarrator narrator([&](const std::string& l) { lines.push_back(l); }, /*autoPress=*/false);
+  const auto poll = [&] { f.As(0, [&] { narrator.Poll(f.peer(0)); }); };
+  f.peer(0).dataCarrier().message = "You've been disconnected from the game!";
+  for (int i = 0; i < 3; ++i) poll();
+  f.peer(0).dataCarrier().message.clear();
+  poll();
+  f.peer(0).dataCarrier().message = "You've been disconnected from the game!";
+  poll();
+  EXPECT_EQ(lines, std::vector<std::string>(2, "You've been disconnected from the game!"));
+}
+
 TEST(MatchmakingNarratorTest, ServerAddressesAreHostColonPort) {
   const struct {
     const char* text;
