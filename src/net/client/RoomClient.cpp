@@ -227,6 +227,7 @@ void RoomClient::ResetRoom() {
   nextViewSerial_ = 1;
   pendingRoomKeys_.clear();
   pendingPlayerKeys_.clear();
+  lastStateStamp_.clear();
 }
 
 bool RoomClient::KickPlayer(int32_t actor) { return InRoom() && Send(Msg::KickPlayer{actor}); }
@@ -406,6 +407,8 @@ void RoomClient::Handle(const Msg::Destroyed& m) {
 void RoomClient::RemoveObject(int32_t viewId) {
   auto it = objects_.find(viewId);
   if (it == objects_.end()) return;
+  lastStateStamp_.erase(lastStateStamp_.lower_bound({viewId, INT32_MIN}),
+                        lastStateStamp_.upper_bound({viewId, INT32_MAX}));
   if (listener_) listener_->OnObjectDestroyed(it->second);
   objects_.erase(viewId);  // by key: the listener may have changed the map
 }
@@ -462,8 +465,16 @@ bool RoomClient::SendState(int32_t viewId, const ValueArray& data) {
   return IsMine(viewId) && Send(Msg::State{viewId, ServerTime(), data}, Channel::Unreliable);
 }
 
+// Each sender's stream of a view is applied in the order written: the link may reorder state packets, and a
+// sender's stamps never run back, so one not newer than the last applied is stale.
 void RoomClient::Handle(const Msg::StateEvent& m) {
-  if (InRoom() && listener_) listener_->OnState(m.viewId, m.data, StateInfo{m.sender, m.timestamp});
+  if (!InRoom()) return;
+  auto [last, first] = lastStateStamp_.try_emplace({m.viewId, m.sender}, m.timestamp);
+  if (!first) {
+    if (m.timestamp <= last->second) return;
+    last->second = m.timestamp;
+  }
+  if (listener_) listener_->OnState(m.viewId, m.data, StateInfo{m.sender, m.timestamp});
 }
 
 void RoomClient::SetSendRate(int perSecond) { settings_.sendRate = std::clamp(perSecond, 1, 1000); }

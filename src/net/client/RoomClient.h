@@ -147,7 +147,8 @@ class RoomClient {
   /// listener's OnRpc runs inside this call. `encrypt` seals method and arguments between peer and server.
   bool Rpc(int32_t viewId, const std::string& method, RpcTarget target, const ValueArray& args = {},
            bool encrypt = false);
-  /// Sends one state packet of `viewId` (controller only) stamped with ServerTime(); unreliable, sequenced.
+  /// Sends one state packet of `viewId` (controller only) stamped with ServerTime(); unreliable. Receivers
+  /// apply each sender's packets of a view in stamp order and drop any older than one already applied.
   bool SendState(int32_t viewId, const ValueArray& data);
 
   /// Packets per second the game aims to send; default 30.
@@ -233,6 +234,8 @@ class RoomClient {
   int32_t nextViewSerial_ = 1;
   std::map<std::string, int> pendingRoomKeys_;  ///< own writes in flight, per key
   std::map<int32_t, std::map<std::string, int>> pendingPlayerKeys_;
+  /// Stamp of the newest state packet applied, per (view id, sender).
+  std::map<std::pair<int32_t, int32_t>, double> lastStateStamp_;
   bool syncScene_ = true;
   double nextSerialization_ = 0;
 };

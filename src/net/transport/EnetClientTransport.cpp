@@ -35,8 +35,11 @@ TransportFactory EnetClientTransport::Factory(std::string host, uint16_t port) {
 
 void EnetClientTransport::Send(ConnectionId, Channel channel, std::span<const uint8_t> bytes) {
   if (!peer_ || !connected_) return;
-  ENetPacket* packet =
-      enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  // State goes unsequenced: ENet sequences a whole channel, so a newer packet of one object would drop an
+  // overtaken packet of another; the receivers order each object's stream themselves.
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
+                                          channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE
+                                                                       : ENET_PACKET_FLAG_UNSEQUENCED);
   if (enet_peer_send(peer_, static_cast<uint8_t>(channel), packet) != 0) enet_packet_destroy(packet);
   enet_host_flush(host_);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The client side of ENet over UDP: one host with one peer, the server.
+// The client side of ENet over UDP: one host with one peer, the server. Channel 0 is reliable ordered;
+// state on channel 1 is sent unsequenced (its receivers order each object's stream by itself).
 
 #include <deque>
 #include <string>

@@ -52,7 +52,7 @@ void LoopbackNetwork::Enqueue(ConnectionId link, bool toServer, Kind kind, Chann
   }
   const bool unreliable = kind == Kind::Data && channel == Channel::Unreliable;
   if (unreliable && settings_.loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.loss) return;
-  double arrival = clock_.Now() + settings_.latency;
+  double arrival = clock_.Now() + settings_.latency + (toServer ? settings_.extraLatencyToServer : 0.0);
   if (settings_.jitter > 0) arrival += std::uniform_real_distribution<double>(0, settings_.jitter)(rng_);
   uint64_t sequence = 0;
   if (unreliable) {
@@ -89,8 +89,9 @@ void LoopbackNetwork::Deliver(Packet& packet) {
   auto it = links_.find(packet.link);
   if (it == links_.end() || !it->second.open) return;
   Link& link = it->second;
-  if (packet.kind == Kind::Data && packet.channel == Channel::Unreliable) {
-    uint64_t& last = link.lastDelivered[packet.toServer ? 0 : 1];
+  // Like the ENet ends: the server sends state sequenced, clients send it unsequenced.
+  if (packet.kind == Kind::Data && packet.channel == Channel::Unreliable && !packet.toServer) {
+    uint64_t& last = link.lastDelivered[1];
     if (packet.sequence <= last) return;  // sequenced: older than one already delivered
     last = packet.sequence;
   }

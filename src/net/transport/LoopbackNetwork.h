@@ -1,7 +1,9 @@
 #pragma once
 // An in-process network with a simulated clock: one server core and any number of clients in one thread,
 // deterministic for a given seed. Latency and jitter apply to both channels (the reliable one keeps its
-// order), loss to the unreliable one only, which is sequenced like ENet's (late packets are dropped).
+// order), loss to the unreliable one only. As over ENet, the unreliable channel is sequenced towards the
+// clients (late packets are dropped) and unsequenced towards the server. Links may be asymmetric: packets
+// towards the server can take longer than those coming back.
 //
 // Stepping: move the clock (Advance), which delivers due packets and runs the server once; then call
 // Service() on every RoomClient. Clients made from ClientFactory() must be destroyed before the network.
@@ -31,6 +33,7 @@ struct LoopbackSettings {
   double jitter = 0.0;   ///< extra one-way delay, uniform in [0, jitter] seconds
   double loss = 0.0;     ///< probability that an unreliable packet is lost, [0, 1]
   uint64_t seed = 1;     ///< seeds jitter and loss
+  double extraLatencyToServer = 0.0;  ///< added to the one-way delay towards the server only, seconds
 };
 
 /// A packet as the loopback hook sees it; the hook may change its bytes.
@@ -85,8 +88,8 @@ class LoopbackNetwork {
     LoopbackClientTransport* client = nullptr;
     bool open = true;
     double lastReliableArrival[2] = {0, 0};  ///< per direction (0: to server), keeps reliable order
-    uint64_t nextSequence[2] = {1, 1};
-    uint64_t lastDelivered[2] = {0, 0};
+    uint64_t nextSequence[2] = {1, 1};       ///< unreliable packets, per direction
+    uint64_t lastDelivered[2] = {0, 0};      ///< only the direction to the client is sequenced
   };
 
   void Enqueue(ConnectionId link, bool toServer, Kind kind, Channel channel, std::span<const uint8_t> bytes);
