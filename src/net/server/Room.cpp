@@ -50,10 +50,17 @@ void Room::OrphanObjectsOf(int32_t actor) {
 
 void Room::RemoveObject(int32_t viewId) {
   objects.erase(viewId);
-  std::erase_if(buffer, [viewId](const BufferEntry& entry) {
-    if (const auto* id = std::get_if<int32_t>(&entry)) return *id == viewId;
-    return std::get<BufferedCall>(entry).viewId == viewId;
+  std::erase_if(buffer, [this, viewId](const BufferEntry& entry) {
+    const auto* id = std::get_if<int32_t>(&entry.what);
+    const bool about = id ? *id == viewId : std::get<BufferedCall>(entry.what).viewId == viewId;
+    if (about) bufferBytes_ -= entry.bytes;
+    return about;
   });
+}
+
+void Room::AddToBuffer(std::variant<int32_t, BufferedCall> what, size_t bytes) {
+  buffer.push_back(BufferEntry{std::move(what), bytes});
+  bufferBytes_ += bytes;
 }
 
 std::vector<int32_t> Room::ObjectsOwnedBy(int32_t actor) const {

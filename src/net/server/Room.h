@@ -8,6 +8,7 @@
 
 #include "net/client/RoomTypes.h"
 #include "net/transport/Transport.h"
+#include "net/wire/Limits.h"
 #include "net/wire/Records.h"
 
 namespace Net {
@@ -28,9 +29,16 @@ class Room {
     bool encrypted;
     double serverTime;
   };
-  /// What a joiner gets after the room itself, in the order it happened: instantiations (by view id,
-  /// read from `objects` as they are now) and buffered calls.
-  using BufferEntry = std::variant<int32_t, BufferedCall>;
+  /// What a joiner gets after the room itself, in the order it happened: an instantiation (by view id,
+  /// read from `objects` as it is now) or a buffered call, with the size of the event it is replayed as.
+  struct BufferEntry {
+    std::variant<int32_t, BufferedCall> what;
+    size_t bytes;
+  };
+  /// Bounds of the buffer, so that what a room keeps and what one join replays stay bounded whatever its
+  /// members send (each entry may be nearly a whole message).
+  static constexpr size_t kMaxBufferEntries = 1024;
+  static constexpr size_t kMaxBufferBytes = 1 << 20;
 
   Room(uint64_t serial, std::string version, std::string name, const RoomOptions& options);
 
@@ -41,7 +49,10 @@ class Room {
   bool RemoveMember(int32_t actor);
   Member* FindMember(int32_t actor);
   bool Empty() const { return members.empty(); }
-  bool Full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
+  /// At its maximum; a room without one still holds no more players than one JoinedRoom can list.
+  bool Full() const { return members.size() >= (maxPlayers != 0 ? maxPlayers : Limits::kMaxPlayersListed); }
+  /// The actor number the next participant gets.
+  int32_t NextActor() const { return nextActor_; }
 
   /// The participant that may stream, destroy and (for room objects) act for `viewId`: its owner while
   /// the owner is a member, else the master. 0 for an unknown instantiated view.
@@ -50,6 +61,12 @@ class Room {
   void OrphanObjectsOf(int32_t actor);
   /// Removes an object and every buffered entry about it.
   void RemoveObject(int32_t viewId);
+  /// Whether the buffer takes one more entry of `bytes`.
+  bool BufferHasRoomFor(size_t bytes) const {
+    return buffer.size() < kMaxBufferEntries && bufferBytes_ + bytes <= kMaxBufferBytes;
+  }
+  void AddToBuffer(std::variant<int32_t, BufferedCall> what, size_t bytes);
+  size_t BufferBytes() const { return bufferBytes_; }
   /// View ids of objects owned by `actor` that are not room objects.
   std::vector<int32_t> ObjectsOwnedBy(int32_t actor) const;
 
@@ -76,6 +93,7 @@ class Room {
 
  private:
   int32_t nextActor_ = 1;
+  size_t bufferBytes_ = 0;
 };
 
 }  // namespace Net

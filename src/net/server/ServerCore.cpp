@@ -1,8 +1,10 @@
 #include "net/server/ServerCore.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "net/crypto/SealedCall.h"
+#include "net/wire/Fields.h"
 #include "net/wire/MessageCodec.h"
 
 namespace Net {
@@ -18,6 +20,22 @@ bool PropsMatch(const Hashtable& props, const Hashtable& expected) {
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Bytes one row takes in a RoomList.
+size_t ListingBytes(const RoomInfo& info) {
+  std::vector<uint8_t> out;
+  Writer w(out);
+  Field::Rooms::Write(w, {info});
+  return out.size() - 2;  // without the list's count
+}
+
+// What one more player with the longest nickname and no properties adds to a JoinedRoom: actor,
+// nickname, empty table.
+constexpr size_t kNewcomerBytes = 4 + 2 + Limits::kMaxNameBytes + 2;
+// A SealedRpcEvent without its payload: id, sender, view id, server time, payload length.
+constexpr size_t kSealedEventHeaderBytes = 1 + 4 + 4 + 8 + 2;
+// Matching rooms a random join tries to fit the joiner into.
+constexpr int kRandomJoinTries = 8;
 
 }  // namespace
 
@@ -169,6 +187,12 @@ void ServerCore::SendBytes(std::span<const ConnectionId> to, Channel channel, st
 }
 
 template <class M>
+bool ServerCore::EncodeScratch(M&& message) {
+  scratch_.clear();
+  return MessageCodec::Encode(Msg::ServerMessage(std::forward<M>(message)), scratch_).Ok();
+}
+
+template <class M>
 void ServerCore::SendTo(ConnectionId to, M&& message, Channel channel) {
   scratch_.clear();
   auto encoded = MessageCodec::Encode(Msg::ServerMessage(std::forward<M>(message)), scratch_);
@@ -195,10 +219,17 @@ void ServerCore::SendToRoom(const Room& room, int32_t exceptActor, M&& message, 
 
 void ServerCore::SendRoomList(const ClientConnection& c) {
   Msg::RoomList list;
+  // As many rooms as one message holds, oldest first; a room too large to fit leaves space for the
+  // rooms after it rather than taking the whole list down.
+  size_t bytes = 1 + 2;  // id, count
   for (const auto& [serial, room] : rooms_) {
     if (room->version != c.version || !room->visible) continue;
     if (list.rooms.size() == Limits::kMaxListedRooms) break;
-    list.rooms.push_back(room->Listing());
+    RoomInfo info = room->Listing();
+    const size_t size = ListingBytes(info);
+    if (bytes + size > Limits::kMaxMessageBytes) continue;
+    bytes += size;
+    list.rooms.push_back(std::move(info));
   }
   SendTo(c.id, list);
 }
@@ -273,11 +304,18 @@ void ServerCore::Handle(ClientConnection& c, const Msg::JoinRandomRoom& m) {
     Refuse(c, m.kId, ErrorCode::AlreadyInRoom, "already in room " + Quoted(c.room->name));
     return;
   }
+  // Each try encodes the room's whole state: a joiner too large for the first few matching rooms is
+  // not tried against every room.
+  int tries = kRandomJoinTries;
   for (const auto& [serial, room] : rooms_) {
     if (room->version != c.version || !room->open || !room->visible || room->Full()) continue;
     if (m.expectedMaxPlayers != 0 && room->maxPlayers != m.expectedMaxPlayers) continue;
     if (!PropsMatch(room->props, m.expected)) continue;
-    EnterRoom(c, *room, m.nickname, m.playerProps, false);
+    if (!PrepareJoin(*room, m.nickname, m.playerProps, false)) {
+      if (--tries == 0) break;
+      continue;
+    }
+    EnterRoom(c, *room, m.nickname, m.playerProps);
     return;
   }
   // An expected outcome of matchmaking, not a fault: no strike.
@@ -306,12 +344,17 @@ void ServerCore::Handle(ClientConnection& c, const Msg::CreateRoom& m) {
   options.props = m.props;
   options.lobbyKeys = m.lobbyKeys;
   auto room = std::make_unique<Room>(nextRoomSerial_++, c.version, name, options);
+  if (!PrepareJoin(*room, m.nickname, m.playerProps, true)) {
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "room " + Quoted(name) + " with its creator's properties would not fit one message");
+    return;
+  }
   Room& ref = *room;
   roomsByName_[{c.version, name}] = room.get();
   rooms_.emplace(ref.serial, std::move(room));
   log_.Info("room " + Quoted(name) + " created by " + c.Label() + " (max " +
             (m.maxPlayers ? std::to_string(m.maxPlayers) : std::string("unlimited")) + ")");
-  EnterRoom(c, ref, m.nickname, m.playerProps, true);
+  EnterRoom(c, ref, m.nickname, m.playerProps);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::JoinRoom& m) {
@@ -326,26 +369,51 @@ void ServerCore::Handle(ClientConnection& c, const Msg::JoinRoom& m) {
     SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomClosed, "room " + Quoted(m.name) + " is closed"});
   } else if (it->second->Full()) {
     SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomFull, "room " + Quoted(m.name) + " is full"});
+  } else if (!PrepareJoin(*it->second, m.nickname, m.playerProps, false)) {
+    SendTo(c.id, Msg::Refused{m.kId, ErrorCode::RoomFull,
+                              "room " + Quoted(m.name) + " is full: with this player it would not fit one message"});
   } else {
-    EnterRoom(c, *it->second, m.nickname, m.playerProps, false);
+    EnterRoom(c, *it->second, m.nickname, m.playerProps);
   }
 }
 
-void ServerCore::EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props,
-                           bool created) {
+Msg::JoinedRoom ServerCore::JoinedMessage(const Room& room, int32_t actor, bool created) const {
+  return Msg::JoinedRoom{room.name,  actor,      room.master != 0 ? room.master : actor, room.maxPlayers, room.open,
+                         room.visible, room.props, room.PlayerList(), room.level, created};
+}
+
+bool ServerCore::PrepareJoin(const Room& room, const std::string& nickname, const Hashtable& props, bool created) {
+  Msg::JoinedRoom joined = JoinedMessage(room, room.NextActor(), created);
+  joined.players.push_back(PlayerInfo{room.NextActor(), nickname, props});
+  joined_.clear();
+  return MessageCodec::Encode(Msg::ServerMessage(std::move(joined)), joined_).Ok();
+}
+
+std::optional<size_t> ServerCore::JoinedBytes(const Room& room) const {
+  std::vector<uint8_t> out;
+  auto encoded = MessageCodec::Encode(Msg::ServerMessage(JoinedMessage(room, room.NextActor(), false)), out);
+  if (!encoded) return std::nullopt;
+  return encoded.Value();
+}
+
+bool ServerCore::MayKeepChange(const Room& room, std::optional<size_t> before) const {
+  const std::optional<size_t> after = JoinedBytes(room);
+  if (!after) return false;
+  return (before && *after <= *before) || *after + kNewcomerBytes <= Limits::kMaxMessageBytes;
+}
+
+void ServerCore::EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props) {
   c.nickname = nickname;
   c.actor = room.AddMember(c.id, nickname, props);
   c.room = &room;
   log_.Info(c.Label() + " joined room " + Quoted(room.name) + " as actor " + std::to_string(c.actor));
 
-  Msg::JoinedRoom joined{room.name,  c.actor,    room.master,  room.maxPlayers, room.open,
-                         room.visible, room.props, room.PlayerList(), room.level,  created};
-  SendTo(c.id, joined);
+  SendBytes(std::span(&c.id, 1), Channel::Reliable, joined_);
   for (const auto& entry : room.buffer) {
-    if (const auto* viewId = std::get_if<int32_t>(&entry)) {
+    if (const auto* viewId = std::get_if<int32_t>(&entry.what)) {
       SendInstantiated({c.id}, room.objects.at(*viewId), ServerTime());
     } else {
-      SendCall(c.id, std::get<Room::BufferedCall>(entry));
+      SendCall(c.id, std::get<Room::BufferedCall>(entry.what));
     }
   }
   SendToRoom(room, c.actor, Msg::PlayerJoined{room.FindMember(c.actor)->info});
@@ -410,13 +478,22 @@ void ServerCore::Handle(ClientConnection& c, const Msg::KickPlayer& m) {
 void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
   if (!CheckInRoom(c, m.kId)) return;
   Room& room = *c.room;
+  const auto bytes = JoinedBytes(room);
+  Hashtable before = room.props;
   MergeProperties(room.props, m.props);
+  if (!MayKeepChange(room, bytes) || !EncodeScratch(Msg::RoomPropsChanged{c.actor, m.props})) {
+    room.props = std::move(before);
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "properties of room " + Quoted(room.name) + " would not fit one message");
+    return;
+  }
   for (const auto& [key, value] : m.props) {
     if (room.IsListedKey(key)) MarkLobbyDirty(room.version);
   }
   // The writer gets its own write back too: applying every write in the server's order is what makes
   // all peers end with the last writer's value.
-  SendToRoom(room, 0, Msg::RoomPropsChanged{c.actor, m.props});
+  room.Receivers(0, receivers_);
+  SendBytes(receivers_, Channel::Reliable, scratch_);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
@@ -426,8 +503,17 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
     Refuse(c, m.kId, ErrorCode::NoSuchPlayer, "no actor " + std::to_string(m.actor) + " in the room");
     return;
   }
+  const auto bytes = JoinedBytes(*c.room);
+  Hashtable before = target->info.props;
   MergeProperties(target->info.props, m.props);
-  SendToRoom(*c.room, 0, Msg::PlayerPropsChanged{c.actor, m.actor, m.props});
+  if (!MayKeepChange(*c.room, bytes) || !EncodeScratch(Msg::PlayerPropsChanged{c.actor, m.actor, m.props})) {
+    target->info.props = std::move(before);
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "properties of actor " + std::to_string(m.actor) + " would not fit one message");
+    return;
+  }
+  c.room->Receivers(0, receivers_);
+  SendBytes(receivers_, Channel::Reliable, scratch_);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {
@@ -440,7 +526,14 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {
 
 void ServerCore::Handle(ClientConnection& c, const Msg::LoadLevel& m) {
   if (!CheckMaster(c, m.kId)) return;
-  c.room->level = m.level;
+  const auto bytes = JoinedBytes(*c.room);
+  std::string before = std::exchange(c.room->level, m.level);
+  if (!MayKeepChange(*c.room, bytes)) {
+    c.room->level = std::move(before);
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "room " + Quoted(c.room->name) + " with level " + Quoted(m.level) + " would not fit one message");
+    return;
+  }
   log_.Info("room " + Quoted(c.room->name) + " loads level " + Quoted(m.level));
   SendToRoom(*c.room, c.actor, Msg::LevelLoaded{m.level});
 }
@@ -449,7 +542,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::LoadLevel& m) {
 
 void ServerCore::Handle(ClientConnection& c, const Msg::Rpc& m) {
   if (!CheckInRoom(c, m.kId) || !CheckView(c, m.kId, m.viewId)) return;
-  RelayCall(c, m.target, m.viewId, m.method, m.args, false);
+  RelayCall(c, m.kId, m.target, m.viewId, m.method, m.args, false, 0);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SealedRpc& m) {
@@ -464,26 +557,44 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SealedRpc& m) {
     Refuse(c, m.kId, ErrorCode::Malformed, "sealed call on view " + std::to_string(m.viewId) + " is malformed");
     return;
   }
-  RelayCall(c, m.target, m.viewId, std::move(call->method), std::move(call->args), true);
+  RelayCall(c, m.kId, m.target, m.viewId, std::move(call->method), std::move(call->args), true, m.sealed.size());
 }
 
-void ServerCore::RelayCall(ClientConnection& c, RpcTarget target, int32_t viewId, std::string method,
-                           ValueArray args, bool encrypted) {
+void ServerCore::RelayCall(ClientConnection& c, uint8_t op, RpcTarget target, int32_t viewId, std::string method,
+                           ValueArray args, bool encrypted, size_t sealedBytes) {
   Room& room = *c.room;
-  Room::BufferedCall call{c.actor, viewId, std::move(method), std::move(args), encrypted, ServerTime()};
+  const bool buffered = target == RpcTarget::AllBuffered;
   const int32_t except = target == RpcTarget::AllViaServer ? 0 : c.actor;
+  Room::BufferedCall call{c.actor, viewId, std::move(method), std::move(args), encrypted, ServerTime()};
+  // Sealed again for each receiver with a payload as large as the request's: it always fits.
+  size_t bytes = kSealedEventHeaderBytes + sealedBytes;
+  if (!encrypted) {
+    // The event is larger than the request; one that no longer fits is refused rather than lost. A call
+    // that is not kept moves its arguments into the event.
+    const bool encoded =
+        buffered ? EncodeScratch(Msg::RpcEvent{call.sender, call.viewId, call.serverTime, call.method, call.args})
+                 : EncodeScratch(Msg::RpcEvent{call.sender, call.viewId, call.serverTime, std::move(call.method),
+                                               std::move(call.args)});
+    if (!encoded) {
+      Refuse(c, op, ErrorCode::InvalidArgument,
+             "call on view " + std::to_string(viewId) + " would not fit one message with its sender and time");
+      return;
+    }
+    bytes = scratch_.size();
+  }
+  if (buffered && !room.BufferHasRoomFor(bytes)) {
+    Refuse(c, op, ErrorCode::InvalidArgument, "the buffer of room " + Quoted(room.name) + " is full");
+    return;
+  }
   if (encrypted) {
     for (const auto& [actor, member] : room.members) {
       if (actor != except) SendCall(member.connection, call);
     }
-  } else if (target == RpcTarget::AllBuffered) {
-    SendToRoom(room, except, Msg::RpcEvent{call.sender, call.viewId, call.serverTime, call.method, call.args});
-  } else {  // not kept: its arguments move into the event
-    SendToRoom(room, except,
-               Msg::RpcEvent{call.sender, call.viewId, call.serverTime, std::move(call.method), std::move(call.args)});
-    return;
+  } else {
+    room.Receivers(except, receivers_);
+    SendBytes(receivers_, Channel::Reliable, scratch_);
   }
-  if (target == RpcTarget::AllBuffered) room.buffer.emplace_back(std::move(call));
+  if (buffered) room.AddToBuffer(std::move(call), bytes);
 }
 
 void ServerCore::SendCall(ConnectionId to, const Room::BufferedCall& call) {
@@ -520,10 +631,22 @@ void ServerCore::Handle(ClientConnection& c, const Msg::Instantiate& m) {
   }
   NetObject object{m.viewId, m.templateName, m.roomOwned ? 0 : c.actor, c.actor, m.roomOwned, m.position,
                    m.rotation, m.data};
-  room.objects.emplace(m.viewId, object);
-  room.buffer.emplace_back(m.viewId);
+  // The event is larger than the request; an object others cannot be told of is refused, not kept.
+  if (!EncodeScratch(Msg::Instantiated{object.viewId, object.owner, object.creator, object.roomOwned,
+                                       object.templateName, object.position, object.rotation, object.data,
+                                       ServerTime()})) {
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "object " + std::to_string(m.viewId) + " would not fit one message with its owner and time");
+    return;
+  }
+  if (!room.BufferHasRoomFor(scratch_.size())) {
+    Refuse(c, m.kId, ErrorCode::InvalidArgument, "the buffer of room " + Quoted(room.name) + " is full");
+    return;
+  }
+  room.AddToBuffer(m.viewId, scratch_.size());
+  room.objects.emplace(m.viewId, std::move(object));
   room.Receivers(c.actor, receivers_);
-  SendInstantiated(receivers_, object, ServerTime());
+  SendBytes(receivers_, Channel::Reliable, scratch_);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::Destroy& m) {
@@ -552,6 +675,12 @@ void ServerCore::RelayState(ClientConnection& c, const Msg::State& m, std::span<
   if (controller != c.actor) {
     Refuse(c, m.kId, controller == 0 ? ErrorCode::NoSuchObject : ErrorCode::NotController,
            "state of view " + std::to_string(m.viewId) + " from a non-controller", false);
+    return;
+  }
+  // StateEvent is State with the sender in front: a request that fills a message cannot be relayed.
+  if (request.size() + sizeof(c.actor) > Limits::kMaxMessageBytes) {
+    Refuse(c, m.kId, ErrorCode::InvalidArgument,
+           "state of view " + std::to_string(m.viewId) + " would not fit one message with its sender", false);
     return;
   }
   c.room->Receivers(c.actor, receivers_);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,17 +76,33 @@ class ServerCore {
   /// Forgets a connection: leaves its room, removes the record.
   void Forget(ConnectionId id, const std::string& reason);
 
-  void EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props, bool created);
+  /// Whether a player can join `room` with `nickname` and `props`: the JoinedRoom it would get (left in
+  /// joined_ for EnterRoom) fits one message.
+  bool PrepareJoin(const Room& room, const std::string& nickname, const Hashtable& props, bool created);
+  /// Adds `c` to `room` and sends it what PrepareJoin prepared, then the room's buffer.
+  void EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props);
+  Msg::JoinedRoom JoinedMessage(const Room& room, int32_t actor, bool created) const;
+  /// Bytes of the JoinedRoom of `room` as it is (without a joiner); nullopt when it would not encode.
+  std::optional<size_t> JoinedBytes(const Room& room) const;
+  /// Whether a change of room state that took the JoinedRoom from `before` bytes to what it is now may
+  /// stay: it must leave space for one more player with the longest nickname, unless it made the room no
+  /// larger. So writes never make a room unjoinable, and a room filled by joins can still shrink.
+  bool MayKeepChange(const Room& room, std::optional<size_t> before) const;
   void LeaveRoom(ClientConnection& c, const std::string& reason);
   void CloseRoom(Room& room);
-  void RelayCall(ClientConnection& c, RpcTarget target, int32_t viewId, std::string method, ValueArray args,
-                 bool encrypted);
+  /// `sealedBytes`: the size of the sealed payload of an encrypted call.
+  void RelayCall(ClientConnection& c, uint8_t op, RpcTarget target, int32_t viewId, std::string method,
+                 ValueArray args, bool encrypted, size_t sealedBytes);
   void SendCall(ConnectionId to, const Room::BufferedCall& call);
   void SendInstantiated(const std::vector<ConnectionId>& to, const NetObject& object, double serverTime);
   bool CheckInRoom(ClientConnection& c, uint8_t op);
   bool CheckMaster(ClientConnection& c, uint8_t op);
   bool CheckView(ClientConnection& c, uint8_t op, int32_t viewId);
 
+  /// Encodes `message` into scratch_; false when it does not fit the wire limits. A request whose event
+  /// would not fit is refused before it changes anything.
+  template <class M>
+  bool EncodeScratch(M&& message);
   template <class M>
   void SendTo(ConnectionId to, M&& message, Channel channel = Channel::Reliable);
   template <class M>
@@ -112,6 +129,7 @@ class ServerCore {
   ServerStats stats_;
   std::vector<ConnectionId> receivers_;  ///< scratch
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> joined_;  ///< the JoinedRoom PrepareJoin encoded
 };
 
 }  // namespace Net
