@@ -12,9 +12,14 @@ int main(int argc, char** argv) {
   std::string bind = "0.0.0.0";
   uint16_t port = 5055;
   std::string level = "info";
+  size_t threads = 0;
   app.add_option("--bind", bind, "IPv4 address to listen on")->capture_default_str();
   app.add_option("--port", port, "UDP port (0: any free port, printed at start)")->capture_default_str();
   app.add_option("--log-level", level, "debug, info, warning, error or off")->capture_default_str();
+  app.add_option("--threads", threads,
+                 "serving threads: 1 runs everything on one; N > 1 the rooms on one and UDP on N - 1 others "
+                 "(0: " + std::to_string(Net::DefaultServerThreads()) + " on this machine)")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   const auto logLevel = Net::ParseLogLevel(level);
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
   Net::ServerHostConfig config;
   config.bindAddress = bind;
   config.port = port;
+  config.threads = threads;
   Net::Logger log = Net::Logger::Stdout(*logLevel);
   Net::ServerHost host(config, log);
   auto started = host.Start();

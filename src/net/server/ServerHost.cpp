@@ -1,9 +1,11 @@
 #include "net/server/ServerHost.h"
 
+#include <algorithm>
+
 #include "net/SteadyClock.h"
 #include "net/server/ServerCore.h"
 #include "net/transport/EnetServerTransport.h"
-#include "net/transport/Transport.h"
+#include "net/transport/ThreadedEnetServerTransport.h"
 
 namespace Net {
 
@@ -15,19 +17,37 @@ constexpr double kShutdownDrainSeconds = 1.0;  // longest wait for clients to ac
 
 }  // namespace
 
+size_t DefaultServerThreads() {
+  // The core thread plus an I/O thread per three cores, two to four of them: one I/O thread would only
+  // move the sends, not share them, and more did not help the relay benchmark at 100 or 250 rooms.
+  // Below four cores the I/O threads would compete with the core for the CPU.
+  const size_t cores = std::thread::hardware_concurrency();
+  return cores < 4 ? 1 : 1 + std::clamp<size_t>(cores / 3, 2, 4);
+}
+
 ServerHost::ServerHost(ServerHostConfig config, Logger log) : config_(std::move(config)), log_(std::move(log)) {}
 
 ServerHost::~ServerHost() { Stop(); }
 
 Result<uint16_t, std::string> ServerHost::Open() {
-  auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients);
-  if (!transport) return transport.Error();
-  transport_ = std::move(transport.Value());
+  const size_t threads = config_.threads > 0 ? config_.threads : DefaultServerThreads();
+  if (threads == 1) {
+    auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients);
+    if (!transport) return transport.Error();
+    transport_ = std::move(transport.Value());
+  } else {
+    auto transport =
+        ThreadedEnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients, threads - 1);
+    if (!transport) return transport.Error();
+    transport_ = std::move(transport.Value());
+  }
+  threads_ = threads;
   port_ = transport_->Port();
   return port_;
 }
 
 void ServerHost::Run() {
+  if (!transport_) return;
   SteadyClock clock;
   ServerCore core(*transport_, clock, config_.server, log_);
   log_.Info("listening on " + config_.bindAddress + ":" + std::to_string(port_));
@@ -53,6 +73,7 @@ void ServerHost::Run() {
     while (transport_->Poll(ignored)) {
     }
   }
+  transport_.reset();  // ends the I/O threads, closes the port
   log_.Info("stopped");
 }
 

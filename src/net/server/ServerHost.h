@@ -1,7 +1,8 @@
 #pragma once
 // Runs a ServerCore on ENet over UDP: on the caller's thread (Run) or on a thread of its own (Start).
-// The client program uses it to start the service in-process on a free loopback port; orvane-server
-// uses the same class.
+// With one thread, that thread also does ENet's sends and receives; with more, the core keeps one and
+// the others each own an ENet host on the same port (ThreadedEnetServerTransport). The client program
+// uses it to start the service in-process on a free loopback port; orvane-server uses the same class.
 
 #include <atomic>
 #include <cstdint>
@@ -17,14 +18,20 @@
 
 namespace Net {
 
-class EnetServerTransport;
+class ServerTransport;
 
 struct ServerHostConfig {
   std::string bindAddress = "127.0.0.1";
   uint16_t port = 0;          ///< 0: any free port (see Port() after Open())
-  size_t maxClients = 4000;   ///< ENet allows at most 4095 peers per host
+  size_t maxClients = 4000;   ///< per ENet host (one per I/O thread); ENet allows at most 4095
+  /// Serving threads: 1 runs the core and ENet on one thread; N > 1 the core on one and N - 1 I/O
+  /// threads with an ENet host each; 0 picks DefaultServerThreads().
+  size_t threads = 0;
   ServerConfig server;
 };
+
+/// The serving threads used when the configuration leaves it open, from the machine's core count.
+size_t DefaultServerThreads();
 
 class ServerHost {
  public:
@@ -34,10 +41,10 @@ class ServerHost {
   ServerHost(const ServerHost&) = delete;
   ServerHost& operator=(const ServerHost&) = delete;
 
-  /// Binds the UDP socket; returns the bound port or why binding failed.
+  /// Binds the UDP port (a socket per I/O thread); returns the bound port or why binding failed.
   Result<uint16_t, std::string> Open();
-  /// Serves until Stop() is called (from any thread); tells every client the server stops, then returns.
-  /// Open() must have succeeded.
+  /// Serves until Stop() is called (from any thread); tells every client the server stops, closes the
+  /// port, then returns. Open() must have succeeded.
   void Run();
   /// Open(), then Run() on a thread of its own; returns the bound port.
   Result<uint16_t, std::string> Start();
@@ -45,14 +52,17 @@ class ServerHost {
   void Stop();
 
   uint16_t Port() const { return port_; }
+  /// The serving threads in use (known after Open()).
+  size_t Threads() const { return threads_; }
   /// Counters, refreshed by the serving thread about every 100 ms.
   ServerStats Stats() const;
 
  private:
   ServerHostConfig config_;
   Logger log_;
-  std::unique_ptr<EnetServerTransport> transport_;
+  std::unique_ptr<ServerTransport> transport_;
   uint16_t port_ = 0;
+  size_t threads_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
   mutable std::mutex statsMutex_;

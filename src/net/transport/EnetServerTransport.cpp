@@ -1,6 +1,13 @@
 #include "net/transport/EnetServerTransport.h"
 
 #include <enet/enet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 
 #include "net/transport/EnetLibrary.h"
 
@@ -18,6 +25,10 @@ constexpr int kSocketBufferBytes = 4 << 20;
 // (256 datagrams) can bring connection requests.
 constexpr size_t kSparePeerSlots = 256;
 
+// The transport whose host is being serviced on this thread, for StampHandshake (ENet's callback has no
+// user pointer).
+thread_local EnetServerTransport* servicing = nullptr;
+
 ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
   return enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
@@ -26,23 +37,53 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(const std::string& bindAddress,
                                                                                    uint16_t port, size_t maxPeers) {
+  auto group = OpenGroup(bindAddress, port, maxPeers, 1);
+  if (!group) return group.Error();
+  return std::move(group.Value().front());
+}
+
+Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenGroup(const std::string& bindAddress,
+                                                                              uint16_t port, size_t maxPeers,
+                                                                              size_t count) {
   if (!EnsureEnetInitialized()) return std::string("ENet could not be initialised");
   ENetAddress address{};
   if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
     return "not an IPv4 address: '" + bindAddress + "'";
   }
   address.port = port;
-  ENetHost* host = enet_host_create(&address, std::min<size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID), kChannelCount,
-                                    0, 0);
-  if (!host) return "cannot bind UDP " + bindAddress + ":" + std::to_string(port);
-  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
-  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-  auto transport = std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host));
-  transport->FitPeerWindow();
-  return transport;
+  const std::string where = "UDP " + bindAddress + ":" + std::to_string(port);
+  const size_t slots = std::min<size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  auto ids = std::make_shared<std::atomic<ConnectionId>>(1);
+  Group group;
+  for (size_t i = 0; i < std::max<size_t>(count, 1); ++i) {
+    // The first host binds on its own: a port already taken, even by a socket with SO_REUSEPORT, is
+    // refused, so two servers never split one port's clients between them.
+    ENetHost* host = enet_host_create(i == 0 ? &address : nullptr, slots, kChannelCount, 0, 0);
+    if (!host) return "cannot bind " + where;
+    group.push_back(std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host, ids)));
+    const int one = 1;
+    if (i == 0) {
+      address.port = group.front()->Port();
+      // Set after the bind, so the others may join this socket's port and nobody could join before.
+      if (count > 1 && setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) {
+        return "cannot share " + where + " (SO_REUSEPORT)";
+      }
+    } else {
+      if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
+          enet_socket_bind(host->socket, &address) != 0) {
+        return "cannot share " + where + " (SO_REUSEPORT)";
+      }
+      host->address = address;
+    }
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    group.back()->FitPeerWindow();
+  }
+  return group;
 }
 
-EnetServerTransport::EnetServerTransport(_ENetHost* host) : host_(host), peerSlots_(host->peerCount) {}
+EnetServerTransport::EnetServerTransport(_ENetHost* host, std::shared_ptr<std::atomic<ConnectionId>> ids)
+    : host_(host), peerSlots_(host->peerCount), nextId_(std::move(ids)) {}
 
 EnetServerTransport::~EnetServerTransport() {
   for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, kEnetCloseCode);
@@ -65,6 +106,8 @@ uint16_t EnetServerTransport::Port() const {
   enet_socket_get_address(host_->socket, &bound);
   return bound.port;
 }
+
+int EnetServerTransport::Socket() const { return host_->socket; }
 
 void EnetServerTransport::Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) {
   auto it = peers_.find(peer);
@@ -95,7 +138,11 @@ void EnetServerTransport::Disconnect(ConnectionId peer) {
 bool EnetServerTransport::Convert(const ENetEvent& in, TransportEvent& out) {
   switch (in.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-      const ConnectionId id = nextId_++;
+      const ConnectionId id = nextId_->fetch_add(1, std::memory_order_relaxed);
+      if (auto stamp = stampsByPeer_.find(in.peer); stamp != stampsByPeer_.end()) {
+        handshakeStamps_[id] = stamp->second;
+        stampsByPeer_.erase(stamp);
+      }
       in.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
       peers_[id] = in.peer;
       out = TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None};
@@ -145,7 +192,10 @@ bool EnetServerTransport::Poll(TransportEvent& event) {
 void EnetServerTransport::Wait(uint32_t milliseconds) {
   ENetEvent raw;
   TransportEvent event;
-  if (enet_host_service(host_, &raw, milliseconds) > 0 && Convert(raw, event)) pending_.push_back(std::move(event));
+  servicing = this;
+  const int got = enet_host_service(host_, &raw, milliseconds);
+  servicing = nullptr;
+  if (got > 0 && Convert(raw, event)) pending_.push_back(std::move(event));
   FitPeerWindow();
 }
 
@@ -162,6 +212,36 @@ void EnetServerTransport::DisconnectAllNow() {
   }
   peers_.clear();
   enet_host_flush(host_);
+}
+
+void EnetServerTransport::StampHandshakes() {
+  // The first request turns the kernel's receive stamps on (it fails: nothing received yet).
+  timespec ignored{};
+  ioctl(host_->socket, SIOCGSTAMPNS, &ignored);
+  host_->intercept = StampHandshake;
+}
+
+int EnetServerTransport::StampHandshake(ENetHost* host, ENetEvent*) {
+  // A datagram from a peer whose handshake is one acknowledgement from done may be that acknowledgement;
+  // the last one before the connect event is.
+  if (!servicing || host->receivedDataLength < sizeof(ENetProtocolHeader)) return 0;
+  uint16_t field = 0;
+  std::memcpy(&field, host->receivedData, sizeof field);
+  const uint16_t peerId = ENET_NET_TO_HOST_16(field) &
+                          static_cast<uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+  if (peerId >= host->peerCount || host->peers[peerId].state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) return 0;
+  timespec stamp{};
+  if (ioctl(host->socket, SIOCGSTAMPNS, &stamp) != 0) clock_gettime(CLOCK_REALTIME, &stamp);
+  servicing->stampsByPeer_[&host->peers[peerId]] = static_cast<int64_t>(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+  return 0;
+}
+
+int64_t EnetServerTransport::TakeHandshakeStamp(ConnectionId id) {
+  auto it = handshakeStamps_.find(id);
+  if (it == handshakeStamps_.end()) return 0;
+  const int64_t stamp = it->second;
+  handshakeStamps_.erase(it);
+  return stamp;
 }
 
 size_t EnetServerTransport::LivePeers() const {

@@ -1,13 +1,16 @@
 #pragma once
 // The server side of ENet over UDP: channel 0 reliable ordered, channel 1 unreliable sequenced.
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "net/Result.h"
-#include "net/transport/Transport.h"
+#include "net/transport/ServerTransport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -15,45 +18,59 @@ struct _ENetEvent;
 
 namespace Net {
 
-class EnetServerTransport final : public Transport {
+class EnetServerTransport final : public ServerTransport {
  public:
+  using Group = std::vector<std::unique_ptr<EnetServerTransport>>;
+
   /// Binds `bindAddress`:`port` (port 0: any free port) for up to `maxPeers` clients (ENet allows 4095).
   static Result<std::unique_ptr<EnetServerTransport>, std::string> Open(const std::string& bindAddress, uint16_t port,
                                                                        size_t maxPeers);
+  /// `count` hosts on one UDP port, each for up to `maxPeers` clients. The first binds the port alone, so
+  /// a port held by anyone else is refused; the others join it with SO_REUSEPORT, and the kernel keeps
+  /// each client's address on one of them. Connection ids are unique across the group. Each host may then
+  /// be used by a thread of its own.
+  static Result<Group, std::string> OpenGroup(const std::string& bindAddress, uint16_t port, size_t maxPeers,
+                                              size_t count);
   ~EnetServerTransport() override;
 
-  /// The bound UDP port.
-  uint16_t Port() const;
+  uint16_t Port() const override;
+  /// The UDP socket, for a caller that waits on it along with other descriptors.
+  int Socket() const;
 
   void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;
   void SendToMany(std::span<const ConnectionId> peers, Channel channel, std::span<const uint8_t> bytes) override;
   void Disconnect(ConnectionId peer) override;
   bool Poll(TransportEvent& event) override;
 
-  /// Sends what is queued, then receives what arrived, blocking up to `milliseconds` when nothing has.
-  /// Poll() hands out only what Wait() received, so a serving loop is Wait, then Poll until empty (what
-  /// that queues goes out at the start of the next Wait).
-  void Wait(uint32_t milliseconds);
-  /// Puts every queued packet on the wire now.
-  void Flush();
-  /// Puts queued packets on the wire, then sends every peer its disconnect at once, without waiting for
-  /// acknowledgements (for shutdown: clients learn at once even if the server stops serving).
-  void DisconnectAllNow();
+  void Wait(uint32_t milliseconds) override;
+  void Flush() override;
+  void DisconnectAllNow() override;
   /// ENet peers not yet fully disconnected (connecting, connected or saying goodbye).
-  size_t LivePeers() const;
+  size_t LivePeers() const override;
+
+  /// From now on, notes for each new connection when the datagram that completed its handshake reached
+  /// the socket (the kernel's receive stamp), so connections spread over several sockets can be put in
+  /// the order they arrived.
+  void StampHandshakes();
+  /// That stamp for connection `id` (nanoseconds of CLOCK_REALTIME; 0 if none), forgotten once taken.
+  int64_t TakeHandshakeStamp(ConnectionId id);
 
  private:
-  explicit EnetServerTransport(_ENetHost* host);
+  EnetServerTransport(_ENetHost* host, std::shared_ptr<std::atomic<ConnectionId>> ids);
   /// Narrows the peer slots ENet walks to those in use plus spares (ENet walks all of them per send pass).
   void FitPeerWindow();
+  /// ENet's intercept callback while StampHandshakes() is on.
+  static int StampHandshake(_ENetHost* host, _ENetEvent* event);
   /// Turns an ENet event into a transport event; false for events with nothing to report.
   bool Convert(const _ENetEvent& in, TransportEvent& out);
 
   _ENetHost* host_;
   size_t peerSlots_;  ///< slots allocated (host->peerCount shows ENet only a window of them)
   std::unordered_map<ConnectionId, _ENetPeer*> peers_;
-  ConnectionId nextId_ = 1;
+  std::shared_ptr<std::atomic<ConnectionId>> nextId_;  ///< shared by the hosts of a group
   std::deque<TransportEvent> pending_;
+  std::unordered_map<_ENetPeer*, int64_t> stampsByPeer_;  ///< peers one acknowledgement from connected
+  std::unordered_map<ConnectionId, int64_t> handshakeStamps_;
 };
 
 }  // namespace Net

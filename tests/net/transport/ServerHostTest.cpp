@@ -1,9 +1,14 @@
 // The in-process server on a free loopback port, as the client program starts it.
 
 #include <enet/enet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "net/support/RecordingListener.h"
 #include "net/transport/EnetClientTransport.h"
 #include "net/transport/EnetLibrary.h"
+#include "net/wire/MessageCodec.h"
 
 using namespace Net;
 
@@ -104,3 +110,185 @@ TEST(ServerHost, AcceptsMoreClientsThanItsSparePeerSlotsAndReusesFreedSlots) {
   enet_host_destroy(clients);
   host.Stop();
 }
+
+// The same service with every thread count: one thread doing all, or the core plus I/O threads whose
+// ENet hosts share the port (clients with their own sockets spread over them).
+class ServerHostThreads : public ::testing::TestWithParam<size_t> {
+ protected:
+  ServerHostConfig Config() const {
+    ServerHostConfig config;
+    config.threads = GetParam();
+    return config;
+  }
+};
+
+TEST_P(ServerHostThreads, ServesRoomsAcrossItsThreadsAndTellsEveryClientOnStop) {
+  constexpr int kRooms = 3;
+  constexpr int kPerRoom = 4;
+  std::vector<std::string> logged;
+  ServerHost host(Config(), Logger(LogLevel::Info, [&](LogLevel, std::string_view line) { logged.emplace_back(line); }));
+  auto port = host.Start();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  EXPECT_EQ(host.Threads(), GetParam());
+
+  SteadyClock clock;
+  struct Peer {
+    Peer(uint16_t port, const Clock& clock) : client(EnetClientTransport::Factory("127.0.0.1", port), clock) {}
+    RoomClient client;
+    NetTest::RecordingListener events;
+  };
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < kRooms * kPerRoom; ++i) {
+    auto p = std::make_unique<Peer>(port.Value(), clock);
+    p->client.SetListener(&p->events);
+    p->client.SetLocalName("p" + std::to_string(i));
+    p->client.Connect("0.1");
+    peers.push_back(std::move(p));
+  }
+  auto serviceAll = [&](const std::function<bool()>& done, double seconds = 10.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      for (auto& p : peers) p->client.Service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  auto all = [&](const std::function<bool(Peer&)>& test) {
+    return [&, test] { return std::all_of(peers.begin(), peers.end(), [&](auto& p) { return test(*p); }); };
+  };
+  ASSERT_TRUE(serviceAll(all([](Peer& p) { return p.client.IsConnected(); })));
+  for (int r = 0; r < kRooms; ++r) peers[r * kPerRoom]->client.CreateRoom("room" + std::to_string(r), {});
+  ASSERT_TRUE(serviceAll([&] {
+    for (int r = 0; r < kRooms; ++r) {
+      if (!peers[r * kPerRoom]->client.InRoom()) return false;
+    }
+    return true;
+  }));
+  for (int i = 0; i < kRooms * kPerRoom; ++i) {
+    if (i % kPerRoom != 0) peers[i]->client.JoinRoom("room" + std::to_string(i / kPerRoom));
+  }
+  ASSERT_TRUE(serviceAll(all([](Peer& p) { return p.client.InRoom() && p.client.PlayerCount() == kPerRoom; })));
+
+  // Everyone calls the others of its room, one call sealed: each hears its room's three others, in
+  // the order each sender sent.
+  for (auto& p : peers) {
+    p->client.Rpc(7, "Plain", RpcTarget::Others, {Value(p->client.LocalActor())});
+    p->client.Rpc(7, "Sealed", RpcTarget::Others, {Value(p->client.LocalActor())}, /*encrypt=*/true);
+  }
+  ASSERT_TRUE(serviceAll(all([](Peer& p) { return p.events.calls.size() == 2 * (kPerRoom - 1); })));
+  for (int i = 0; i < kRooms * kPerRoom; ++i) {
+    SCOPED_TRACE(i);
+    std::map<int32_t, std::vector<std::string>> bySender;
+    for (const auto& call : peers[i]->events.calls) {
+      ASSERT_EQ(call.args.size(), 1u);
+      const int32_t* actor = call.args[0].Get<int32_t>();
+      ASSERT_NE(actor, nullptr);
+      EXPECT_EQ(*actor, call.info.sender);
+      bySender[call.info.sender].push_back(call.method);
+    }
+    EXPECT_EQ(bySender.size(), static_cast<size_t>(kPerRoom - 1));
+    EXPECT_FALSE(bySender.contains(peers[i]->client.LocalActor()));
+    for (const auto& [sender, methods] : bySender) EXPECT_THAT(methods, ::testing::ElementsAre("Plain", "Sealed"));
+  }
+  EXPECT_TRUE(serviceAll([&] { return host.Stats().rooms == static_cast<uint64_t>(kRooms); }));  // refreshed each 0.1 s
+
+  // Stop on another thread while the clients keep being serviced, so they acknowledge the goodbye.
+  std::thread stopper([&] { host.Stop(); });
+  const bool allTold = serviceAll(all([](Peer& p) { return !p.client.IsConnected(); }));
+  stopper.join();
+  ASSERT_TRUE(allTold);
+  for (auto& p : peers) EXPECT_TRUE(p->events.Saw("disconnected server shutdown"));
+
+  // Connection ids come from one counter across the hosts: 1..12, each once.
+  std::set<std::string> labels;
+  for (const auto& line : logged) {
+    if (line.find("connected with game version") != std::string::npos) {
+      const size_t hash = line.find("(#");
+      ASSERT_NE(hash, std::string::npos) << line;
+      labels.insert(line.substr(hash + 2, line.find(')', hash) - hash - 2));
+    }
+  }
+  std::set<std::string> expected;
+  for (int i = 1; i <= kRooms * kPerRoom; ++i) expected.insert(std::to_string(i));
+  EXPECT_EQ(labels, expected);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.front(), "listening on 127.0.0.1:" + std::to_string(port.Value()));
+  EXPECT_EQ(logged.back(), "stopped");
+}
+
+TEST_P(ServerHostThreads, DropsAFlooderAfterItsRefusalsWithTheCause) {
+  ServerHost host(Config());
+  auto port = host.Start();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  ASSERT_TRUE(EnsureEnetInitialized());
+  ENetAddress server{};
+  enet_address_set_host_ip(&server, "127.0.0.1");
+  server.port = port.Value();
+  ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+  ASSERT_NE(client, nullptr);
+  ENetPeer* peer = enet_host_connect(client, &server, 2, 0);
+  ASSERT_NE(peer, nullptr);
+
+  bool connected = false;
+  bool disconnected = false;
+  size_t refusals = 0;
+  std::optional<DisconnectCause> told;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!disconnected && std::chrono::steady_clock::now() < deadline) {
+    ENetEvent e;
+    for (int i = 0; i < 1000 && enet_host_service(client, &e, 1) > 0; ++i) {
+      if (e.type == ENET_EVENT_TYPE_CONNECT) {
+        connected = true;
+        // Unknown messages: each one is refused and counted as a strike.
+        const uint8_t junk = 0xEE;
+        for (int n = 0; n < 400; ++n) {
+          enet_peer_send(peer, 0, enet_packet_create(&junk, 1, ENET_PACKET_FLAG_RELIABLE));
+        }
+      } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+        auto message = MessageCodec::DecodeServer(std::span<const uint8_t>(e.packet->data, e.packet->dataLength));
+        if (message && std::holds_alternative<Msg::Refused>(message.Value())) ++refusals;
+        if (message && std::holds_alternative<Msg::Disconnecting>(message.Value())) {
+          told = std::get<Msg::Disconnecting>(message.Value()).cause;
+        }
+        enet_packet_destroy(e.packet);
+      } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+        disconnected = true;
+        break;
+      }
+    }
+  }
+  enet_host_destroy(client);
+  EXPECT_TRUE(connected);
+  EXPECT_TRUE(disconnected);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(*told, DisconnectCause::Flooding);
+  EXPECT_GT(refusals, 0u);
+  const auto statsDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (host.Stats().dropped == 0 && std::chrono::steady_clock::now() < statsDeadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(host.Stats().dropped, 1u);
+  host.Stop();
+}
+
+TEST_P(ServerHostThreads, RefusesAPortAnotherServerHolds) {
+  ServerHost first(Config());
+  auto port = first.Open();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  for (size_t threads : {size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(threads);
+    ServerHostConfig config;
+    config.port = port.Value();
+    config.threads = threads;
+    ServerHost second(config);
+    auto taken = second.Open();
+    ASSERT_FALSE(taken.Ok());
+    EXPECT_NE(taken.Error().find("cannot bind UDP 127.0.0.1:" + std::to_string(port.Value())), std::string::npos)
+        << taken.Error();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ServerHostThreads, ::testing::Values(size_t{1}, size_t{3}),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return info.param == 1 ? std::string("OneThread") : std::string("ThreeThreads");
+                         });
