@@ -82,10 +82,12 @@ void ServeEcho(int groupSize, const std::function<void(uint16_t)>& reportPort) {
   waiter.join();
 }
 
-void ServeRelay(const std::function<void(uint16_t)>& reportPort) {
+void ServeRelay(size_t threads, const std::function<void(uint16_t)>& reportPort) {
   std::thread waiter;
   std::atomic<bool>& stop = StopOnSigterm(waiter);
-  Net::ServerHost host(Net::ServerHostConfig{});
+  Net::ServerHostConfig config;
+  config.threads = threads;
+  Net::ServerHost host(config);
   auto port = host.Start();
   reportPort(port ? port.Value() : 0);
   while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -9,7 +10,7 @@ namespace Bench {
 /// (connections grouped by arrival, `groupSize` at a time), on the channel it came on. Serves until SIGTERM.
 void ServeEcho(int groupSize, const std::function<void(uint16_t)>& reportPort);
 
-/// orvane's own server (ServerHost on ENet) until SIGTERM.
-void ServeRelay(const std::function<void(uint16_t)>& reportPort);
+/// orvane's own server (ServerHost on ENet, `threads` serving threads, 0: its default) until SIGTERM.
+void ServeRelay(size_t threads, const std::function<void(uint16_t)>& reportPort);
 
 }  // namespace Bench

@@ -24,34 +24,50 @@ void ServeThread(LoadContext& ctx, const ENetAddress& server, std::vector<std::u
                  LoadResult& result) {
   // Sleeps as short as asked: the default slack of 50 us would add to every delay.
   prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  ENetHost* host = enet_host_create(nullptr, clients.size(), 2, 0, 0);
-  if (!host) return;
-  WidenSocketBuffers(host);
+  // Client i of the thread uses host i % hosts.
+  const size_t hostCount =
+      std::max<size_t>(1, std::min(static_cast<size_t>(std::max(ctx.plan.socketsPerThread, 1)), clients.size()));
+  std::vector<ENetHost*> hosts;
+  for (size_t h = 0; h < hostCount; ++h) {
+    ENetHost* host = enet_host_create(nullptr, (clients.size() + hostCount - 1) / hostCount, 2, 0, 0);
+    if (!host) break;
+    WidenSocketBuffers(host);
+    hosts.push_back(host);
+  }
+  if (hosts.size() != hostCount) {
+    for (ENetHost* host : hosts) enet_host_destroy(host);
+    return;
+  }
   size_t started = 0;
   while (!ctx.stop.load(std::memory_order_relaxed)) {
     size_t pending = 0;
     for (size_t i = 0; i < started; ++i) pending += clients[i]->Ready() ? 0 : 1;
     while (started < clients.size() && pending < kMaxPendingPerThread) {
-      clients[started++]->Start(host, server);
+      clients[started]->Start(hosts[started % hostCount], server);
+      ++started;
       ++pending;
     }
-    ENetEvent event;
-    for (int n = 0; n < kMaxEventsPerPass && enet_host_service(host, &event, 0) > 0; ++n) {
-      if (auto* client = static_cast<LoadClient*>(event.peer->data)) client->OnEvent(event);
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    for (ENetHost* host : hosts) {
+      ENetEvent event;
+      for (int n = 0; n < kMaxEventsPerPass && enet_host_service(host, &event, 0) > 0; ++n) {
+        if (auto* client = static_cast<LoadClient*>(event.peer->data)) client->OnEvent(event);
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
     }
     double next = ctx.clock.Now() + kMaxSleepSeconds;
     for (size_t i = 0; i < started; ++i) next = std::min(next, clients[i]->Step());
-    enet_host_flush(host);
+    for (ENetHost* host : hosts) enet_host_flush(host);
     // A short sleep rather than a wait on the socket: a waiting receiver makes every sender pay a
     // wake-up, which would bill the server for work a remote client's machine does.
     const double wait = std::min(next - ctx.clock.Now(), kMaxSleepSeconds);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   for (auto& c : clients) result.connected += c->Ready() ? 1 : 0;
-  clients.clear();  // their peers disconnect through the host, so before it goes
-  enet_host_flush(host);
-  enet_host_destroy(host);
+  clients.clear();  // their peers disconnect through the hosts, so before they go
+  for (ENetHost* host : hosts) {
+    enet_host_flush(host);
+    enet_host_destroy(host);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// The load generator shared by both servers: a few threads, each owning one ENet host (one UDP socket)
-// with a peer per simulated client. A thread receives for all its clients at once, hands each event to
-// its client at once, lets every client send what is due (stamped as it sends), flushes once, and sleeps
-// at most 0.1 ms. One socket per thread instead of per client keeps the generator's own cost and delay
-// small, so the delays it reports are the server's and the network's.
+// The load generator shared by both servers: a few threads, each owning one ENet host (one UDP socket,
+// or plan.socketsPerThread of them) with a peer per simulated client. A thread receives for all its
+// clients at once, hands each event to its client at once, lets every client send what is due (stamped
+// as it sends), flushes once, and sleeps at most 0.1 ms. A few sockets per thread instead of one per
+// client keep the generator's own cost and delay small, so the delays it reports are the server's and
+// the network's.
 
 #include <enet/enet.h>
 

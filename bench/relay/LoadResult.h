@@ -28,6 +28,8 @@ struct LoadPlan {
   double statesPerSecond = 24.0;
   double callsPerSecond = 2.0;
   int threads = 6;
+  /// ENet hosts (UDP sockets) per load thread, sharing its clients.
+  int socketsPerThread = 1;
   /// Called when the measured window opens (true) and closes (false), to read the server's counters.
   std::function<void(bool)> window;
 };

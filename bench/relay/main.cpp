@@ -3,8 +3,7 @@
 // through a bare ENet relay with the same fan-out; the table compares them.
 //
 // The servers run in child processes, so their CPU time and memory are read apart from the clients'.
-// Each client has its own ENet host (one UDP socket): 250 rooms need 2000 sockets, within the usual
-// descriptor limit of 20000 here; raise `ulimit -n` for more.
+// The clients share a few ENet hosts (UDP sockets): one per load thread, or --sockets-per-thread.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -38,14 +37,15 @@ size_t EncodedSize(const Net::Msg::ServerMessage& m) {
   return bytes ? bytes.Value().size() : 0;
 }
 
-Row RunSize(LoadPlan plan) {
+Row RunSize(LoadPlan plan, size_t serverThreads) {
   Row row;
   row.rooms = plan.rooms;
   const size_t stateBytes = EncodedSize(Net::Msg::StateEvent{2, 200001, 1.0, SampleState(1.0)});
   const size_t callBytes = EncodedSize(Net::Msg::RpcEvent{2, 200001, 1.0, "Shoot", SampleCall(1.0)});
   row.bytesPerState = stateBytes + kEnetUnreliableOverhead;
   {
-    ChildServer server("relay-server", ServeRelay);
+    ChildServer server("relay-server",
+                       [&](const std::function<void(uint16_t)>& report) { ServeRelay(serverThreads, report); });
     const double idleKiB = server.RssKiB();
     double cpu = 0;
     plan.window = [&](bool opens) { cpu = opens ? -server.CpuSeconds() : cpu + server.CpuSeconds(); };
@@ -85,8 +85,14 @@ int main(int argc, char** argv) {
   CLI::App app{"Relay benchmark: orvane's server against a bare ENet relay"};
   int rooms = 0;
   double seconds = 4.0;
+  size_t serverThreads = 0;
+  int socketsPerThread = 1;
   app.add_option("--rooms", rooms, "run one size: this many rooms of 8 clients (default: 25, 100, 250)");
   app.add_option("--seconds", seconds, "measured seconds per run")->capture_default_str();
+  app.add_option("--server-threads", serverThreads, "serving threads of orvane's server (0: its default)")
+      ->capture_default_str();
+  app.add_option("--sockets-per-thread", socketsPerThread, "UDP sockets of each of the 6 load threads")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   std::vector<int> sizes = rooms > 0 ? std::vector<int>{rooms} : std::vector<int>{25, 100, 250};
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
     LoadPlan plan;
     plan.rooms = r;
     plan.seconds = seconds;
-    rows.push_back(RunSize(plan));
+    plan.socketsPerThread = socketsPerThread;
+    rows.push_back(RunSize(plan, serverThreads));
     std::fprintf(stderr, "rooms=%d done\n", r);
   }
   std::printf("%6s %7s %9s %9s %7s %8s %8s %12s %11s %11s %9s %8s %8s %8s %10s\n", "rooms", "clients", "pps_in",
