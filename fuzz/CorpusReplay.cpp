@@ -1,4 +1,4 @@
-// Runs the fuzz entry point over every file of a corpus folder (the test build has no libFuzzer).
+// Runs a fuzz entry point over every file of a corpus folder (the test build has no libFuzzer).
 
 #include <cstdint>
 #include <cstdio>
