@@ -1,13 +1,9 @@
 #include "net/transport/EnetServerTransport.h"
 
 #include <enet/enet.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
 
 #include "net/transport/EnetLibrary.h"
 
@@ -25,12 +21,12 @@ constexpr int kSocketBufferBytes = 4 << 20;
 // (256 datagrams) can bring connection requests.
 constexpr size_t kSparePeerSlots = 256;
 
-// The transport whose host is being serviced on this thread, for StampHandshake (ENet's callback has no
-// user pointer).
-thread_local EnetServerTransport* servicing = nullptr;
 
+// State goes unsequenced: ENet sequences a whole channel, so one sender's newer packet would drop another
+// sender's older one on the way to a receiver; the room client orders each stream by itself.
 ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
-  return enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  return enet_packet_create(bytes.data(), bytes.size(),
+                            channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
 }
 
 }  // namespace
@@ -139,10 +135,6 @@ bool EnetServerTransport::Convert(const ENetEvent& in, TransportEvent& out) {
   switch (in.type) {
     case ENET_EVENT_TYPE_CONNECT: {
       const ConnectionId id = nextId_->fetch_add(1, std::memory_order_relaxed);
-      if (auto stamp = stampsByPeer_.find(in.peer); stamp != stampsByPeer_.end()) {
-        handshakeStamps_[id] = stamp->second;
-        stampsByPeer_.erase(stamp);
-      }
       in.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
       peers_[id] = in.peer;
       out = TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None};
@@ -192,9 +184,7 @@ bool EnetServerTransport::Poll(TransportEvent& event) {
 void EnetServerTransport::Wait(uint32_t milliseconds) {
   ENetEvent raw;
   TransportEvent event;
-  servicing = this;
   const int got = enet_host_service(host_, &raw, milliseconds);
-  servicing = nullptr;
   if (got > 0 && Convert(raw, event)) pending_.push_back(std::move(event));
   FitPeerWindow();
 }
@@ -212,36 +202,6 @@ void EnetServerTransport::DisconnectAllNow() {
   }
   peers_.clear();
   enet_host_flush(host_);
-}
-
-void EnetServerTransport::StampHandshakes() {
-  // The first request turns the kernel's receive stamps on (it fails: nothing received yet).
-  timespec ignored{};
-  ioctl(host_->socket, SIOCGSTAMPNS, &ignored);
-  host_->intercept = StampHandshake;
-}
-
-int EnetServerTransport::StampHandshake(ENetHost* host, ENetEvent*) {
-  // A datagram from a peer whose handshake is one acknowledgement from done may be that acknowledgement;
-  // the last one before the connect event is.
-  if (!servicing || host->receivedDataLength < sizeof(ENetProtocolHeader)) return 0;
-  uint16_t field = 0;
-  std::memcpy(&field, host->receivedData, sizeof field);
-  const uint16_t peerId = ENET_NET_TO_HOST_16(field) &
-                          static_cast<uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-  if (peerId >= host->peerCount || host->peers[peerId].state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) return 0;
-  timespec stamp{};
-  if (ioctl(host->socket, SIOCGSTAMPNS, &stamp) != 0) clock_gettime(CLOCK_REALTIME, &stamp);
-  servicing->stampsByPeer_[&host->peers[peerId]] = static_cast<int64_t>(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
-  return 0;
-}
-
-int64_t EnetServerTransport::TakeHandshakeStamp(ConnectionId id) {
-  auto it = handshakeStamps_.find(id);
-  if (it == handshakeStamps_.end()) return 0;
-  const int64_t stamp = it->second;
-  handshakeStamps_.erase(it);
-  return stamp;
 }
 
 size_t EnetServerTransport::LivePeers() const {

@@ -1,5 +1,5 @@
 #pragma once
-// The server side of ENet over UDP: channel 0 reliable ordered, channel 1 unreliable sequenced.
+// The server side of ENet over UDP: channel 0 reliable ordered, channel 1 unreliable and unsequenced.
 
 #include <atomic>
 #include <cstdint>
@@ -48,19 +48,10 @@ class EnetServerTransport final : public ServerTransport {
   /// ENet peers not yet fully disconnected (connecting, connected or saying goodbye).
   size_t LivePeers() const override;
 
-  /// From now on, notes for each new connection when the datagram that completed its handshake reached
-  /// the socket (the kernel's receive stamp), so connections spread over several sockets can be put in
-  /// the order they arrived.
-  void StampHandshakes();
-  /// That stamp for connection `id` (nanoseconds of CLOCK_REALTIME; 0 if none), forgotten once taken.
-  int64_t TakeHandshakeStamp(ConnectionId id);
-
  private:
   EnetServerTransport(_ENetHost* host, std::shared_ptr<std::atomic<ConnectionId>> ids);
   /// Narrows the peer slots ENet walks to those in use plus spares (ENet walks all of them per send pass).
   void FitPeerWindow();
-  /// ENet's intercept callback while StampHandshakes() is on.
-  static int StampHandshake(_ENetHost* host, _ENetEvent* event);
   /// Turns an ENet event into a transport event; false for events with nothing to report.
   bool Convert(const _ENetEvent& in, TransportEvent& out);
 
@@ -69,8 +60,6 @@ class EnetServerTransport final : public ServerTransport {
   std::unordered_map<ConnectionId, _ENetPeer*> peers_;
   std::shared_ptr<std::atomic<ConnectionId>> nextId_;  ///< shared by the hosts of a group
   std::deque<TransportEvent> pending_;
-  std::unordered_map<_ENetPeer*, int64_t> stampsByPeer_;  ///< peers one acknowledgement from connected
-  std::unordered_map<ConnectionId, int64_t> handshakeStamps_;
 };
 
 }  // namespace Net

@@ -54,16 +54,12 @@ void LoopbackNetwork::Enqueue(ConnectionId link, bool toServer, Kind kind, Chann
   if (unreliable && settings_.loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.loss) return;
   double arrival = clock_.Now() + settings_.latency + (toServer ? settings_.extraLatencyToServer : 0.0);
   if (settings_.jitter > 0) arrival += std::uniform_real_distribution<double>(0, settings_.jitter)(rng_);
-  uint64_t sequence = 0;
-  if (unreliable) {
-    sequence = l.nextSequence[dir]++;
-  } else {
+  if (!unreliable) {
     // Reliable traffic (and the link's control packets) never overtakes what was sent before it.
     arrival = std::max(arrival, l.lastReliableArrival[dir]);
     l.lastReliableArrival[dir] = arrival;
   }
-  inFlight_.emplace(std::make_pair(arrival, sendOrder_++),
-                    Packet{link, toServer, kind, channel, sequence, std::move(data)});
+  inFlight_.emplace(std::make_pair(arrival, sendOrder_++), Packet{link, toServer, kind, channel, std::move(data)});
 }
 
 void LoopbackNetwork::Step() {
@@ -89,12 +85,6 @@ void LoopbackNetwork::Deliver(Packet& packet) {
   auto it = links_.find(packet.link);
   if (it == links_.end() || !it->second.open) return;
   Link& link = it->second;
-  // Like the ENet ends: the server sends state sequenced, clients send it unsequenced.
-  if (packet.kind == Kind::Data && packet.channel == Channel::Unreliable && !packet.toServer) {
-    uint64_t& last = link.lastDelivered[1];
-    if (packet.sequence <= last) return;  // sequenced: older than one already delivered
-    last = packet.sequence;
-  }
   TransportEvent event;
   event.peer = packet.toServer ? packet.link : kServerPeer;
   event.channel = packet.channel;

@@ -1,8 +1,8 @@
 #pragma once
 // An in-process network with a simulated clock: one server core and any number of clients in one thread,
 // deterministic for a given seed. Latency and jitter apply to both channels (the reliable one keeps its
-// order), loss to the unreliable one only. As over ENet, the unreliable channel is sequenced towards the
-// clients (late packets are dropped) and unsequenced towards the server. Links may be asymmetric: packets
+// order), loss to the unreliable one only. As over ENet, the unreliable channel is unsequenced both ways
+// (a late packet is still delivered; the room client orders each stream by itself). Links may be asymmetric: packets
 // towards the server can take longer than those coming back.
 //
 // Stepping: move the clock (Advance), which delivers due packets and runs the server once; then call
@@ -81,15 +81,12 @@ class LoopbackNetwork {
     bool toServer;
     Kind kind;
     Channel channel;
-    uint64_t sequence;
     std::vector<uint8_t> bytes;
   };
   struct Link {
     LoopbackClientTransport* client = nullptr;
     bool open = true;
     double lastReliableArrival[2] = {0, 0};  ///< per direction (0: to server), keeps reliable order
-    uint64_t nextSequence[2] = {1, 1};       ///< unreliable packets, per direction
-    uint64_t lastDelivered[2] = {0, 0};      ///< only the direction to the client is sequenced
   };
 
   void Enqueue(ConnectionId link, bool toServer, Kind kind, Channel channel, std::span<const uint8_t> bytes);

@@ -27,7 +27,7 @@ struct TransportEvent {
 class Transport {
  public:
   virtual ~Transport() = default;
-  /// Queues one packet to `peer`; reliable ordered on Channel::Reliable, sequenced on Channel::Unreliable.
+  /// Queues one packet to `peer`; reliable ordered on Channel::Reliable, unsequenced on Channel::Unreliable.
   /// Packets to an unknown or closed peer are dropped.
   virtual void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) = 0;
   /// Queues the same packet to several peers (a transport may share one buffer among them).

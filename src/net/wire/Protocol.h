@@ -6,7 +6,7 @@
 namespace Net {
 
 /// Transport channels: operations, calls and properties travel reliable and ordered; state streams
-/// unreliable and sequenced (a late packet older than one already delivered is dropped).
+/// unreliable and unsequenced (the room client applies each object's stream in the sender's order).
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };
 inline constexpr uint8_t kChannelCount = 2;
 

@@ -133,10 +133,9 @@ class ImpairedQuickMatch {
   }
 
   /// For every combatant streamed between the two snapshots and every peer of `readers` but its writer: the
-  /// server relayed what survived the link up (clients send state unsequenced, so no stream loses packets to
-  /// another's), and the reader kept applying it. How much of the relay a reader applies is not bounded here:
-  /// the server's transport still sequences the whole channel down to each client, so an overtaken packet of
-  /// one stream is dropped for another stream's newer one, and no share per stream can be promised.
+  /// server relayed what survived the link up, and the reader applied at least half of what should survive the
+  /// link down. State travels unsequenced both ways, so one stream never loses packets to another's; what a
+  /// reader drops beyond the loss are its own stream's overtaken packets.
   ::testing::AssertionResult StreamsArrived(const std::map<std::pair<int32_t, int32_t>, int32_t>& from,
                                             const std::map<std::pair<int32_t, int32_t>, int32_t>& to,
                                             const std::vector<size_t>& readers, double loss) {
@@ -160,10 +159,10 @@ class ImpairedQuickMatch {
                                                << " packets of view " << view << " from actor " << writer
                                                << " to peer " << reader;
         }
-        if (applied == 0) {
-          return ::testing::AssertionFailure() << "peer " << reader << " applied none of the " << relayedToReader
-                                               << " packets of view " << view << " from actor " << writer
-                                               << " relayed to it";
+        if (applied < 0.5 * (1 - loss) * static_cast<double>(relayedToReader)) {
+          return ::testing::AssertionFailure() << "peer " << reader << " applied " << applied << " of the "
+                                               << relayedToReader << " packets of view " << view << " from actor "
+                                               << writer << " relayed to it";
         }
       }
     }
