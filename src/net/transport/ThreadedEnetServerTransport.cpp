@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <limits>
 #include <thread>
 
@@ -21,9 +20,6 @@ namespace {
 constexpr int kIdleWaitMilliseconds = 2;
 // An I/O thread's peer count before it has counted them (see LivePeers).
 constexpr size_t kNotCounted = std::numeric_limits<size_t>::max();
-// How long a new connection waits for ones that reached another socket earlier: far more than an I/O
-// thread takes from a datagram's arrival to handing its events over, little next to a handshake.
-constexpr auto kConnectHold = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -98,7 +94,6 @@ Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> ThreadedEnetSe
   for (auto& host : group.Value()) {
     auto worker = std::make_unique<Worker>(std::move(host));
     worker->socket = worker->host->Socket();
-    worker->host->StampHandshakes();
     worker->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (worker->wakeFd < 0) return std::string("cannot make an eventfd for an I/O thread");
     workers.push_back(std::move(worker));
@@ -160,16 +155,7 @@ void ThreadedEnetServerTransport::Serve(uint32_t index) {
     w.host->Wait(0);  // sends what is queued, receives what came
     TransportEvent event;
     while (w.host->Poll(event)) {
-      int64_t stamp = 0;
-      if (event.kind == TransportEvent::Kind::Connected) {
-        stamp = w.host->TakeHandshakeStamp(event.peer);
-        if (stamp == 0) {
-          timespec now{};
-          clock_gettime(CLOCK_REALTIME, &now);
-          stamp = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-        }
-      }
-      events.push_back({index, std::move(event), stamp});
+      events.push_back({index, std::move(event)});
     }
     if (disconnecting) w.livePeers.store(w.host->LivePeers());
     if (!events.empty()) Deliver(events);
@@ -252,55 +238,27 @@ bool ThreadedEnetServerTransport::ToConnectionId(TransportEvent& event) {
   return true;
 }
 
-bool ThreadedEnetServerTransport::ReleaseHeld() {
-  if (held_.empty()) return false;
-  auto first = std::min_element(held_.begin(), held_.end(), [](const Held& a, const Held& b) { return a.stamp < b.stamp; });
-  if (std::chrono::steady_clock::now() < first->due) return false;
-  Held h = std::move(*first);
-  held_.erase(first);
-  const ConnectionId id = nextId_++;
-  routes_[id] = Route{h.worker, h.hostId};
-  idOfHostId_[h.hostId] = id;
-  ready_.push_back(TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None});
-  for (TransportEvent& e : h.later) {
-    if (ToConnectionId(e)) ready_.push_back(std::move(e));
-  }
-  return true;
-}
-
 bool ThreadedEnetServerTransport::Poll(TransportEvent& event) {
-  for (;;) {
-    if (readyAt_ < ready_.size()) {
-      event = std::move(ready_[readyAt_++]);
-      return true;
-    }
-    ready_.clear();
-    readyAt_ = 0;
-    if (ReleaseHeld()) continue;
-    if (takenAt_ == taken_.size()) return false;
+  while (takenAt_ < taken_.size()) {
     Arrival& a = taken_[takenAt_++];
     if (a.event.kind == TransportEvent::Kind::Connected) {
-      if (!closing_) {
-        held_.push_back(Held{a.stamp, std::chrono::steady_clock::now() + kConnectHold, a.worker, a.event.peer, {}});
-      }
+      if (closing_) continue;  // never reported: DisconnectAllNow() has told its host to drop it
+      const ConnectionId id = nextId_++;
+      routes_[id] = Route{a.worker, a.event.peer};
+      idOfHostId_[a.event.peer] = id;
+      a.event.peer = id;
+    } else if (!ToConnectionId(a.event)) {
       continue;
     }
-    auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.hostId == a.event.peer; });
-    if (held != held_.end()) {
-      held->later.push_back(std::move(a.event));
-      continue;
-    }
-    if (ToConnectionId(a.event)) {
-      event = std::move(a.event);
-      return true;
-    }
+    event = std::move(a.event);
+    return true;
   }
+  return false;
 }
 
 void ThreadedEnetServerTransport::Wait(uint32_t milliseconds) {
   Flush();
   auto timeout = std::chrono::steady_clock::duration(std::chrono::milliseconds(milliseconds));
-  for (const Held& h : held_) timeout = std::min(timeout, h.due - std::chrono::steady_clock::now());
   std::unique_lock lock(arrivedMutex_);
   if (arrived_.empty() && timeout.count() > 0) {
     coreWaiting_ = true;
@@ -349,13 +307,12 @@ void ThreadedEnetServerTransport::DisconnectAllNow() {
   }
   routes_.clear();
   idOfHostId_.clear();
-  held_.clear();
   closing_ = true;
 }
 
 size_t ThreadedEnetServerTransport::LivePeers() const {
   // Connections reported after DisconnectAllNow() were disconnected by it (the I/O threads count them).
-  size_t live = closing_ ? 0 : routes_.size() + held_.size();
+  size_t live = closing_ ? 0 : routes_.size();
   for (const auto& w : workers_) {
     const size_t counted = w->livePeers.load();
     live += counted == kNotCounted ? 1 : counted;

@@ -5,10 +5,9 @@
 // Commands and events cross through two queues, handed over once per serving pass, so no ENet object
 // is ever touched by two threads and the core needs no locks.
 //
-// Connection ids are given here, in the order the connections' handshakes reached the server (the
-// kernel's receive stamps), as one socket would have given them: a new connection is held back for 2 ms
-// (with whatever its host reports for it meanwhile), so one that reached another socket earlier but
-// was handed over later goes first.
+// Connection ids come from one counter on the core's thread, in the order the I/O threads hand the
+// connections over: clients that connect at nearly the same time through different sockets may get
+// theirs in either order, as over any network.
 
 #include <atomic>
 #include <chrono>
@@ -64,15 +63,6 @@ class ThreadedEnetServerTransport final : public ServerTransport {
   struct Arrival {
     uint32_t worker;  ///< the I/O thread whose host raised it
     TransportEvent event;  ///< its peer is that host's id for the connection
-    int64_t stamp = 0;     ///< Connected: when its handshake reached the socket
-  };
-  /// A new connection not reported yet, and what its host reported for it since.
-  struct Held {
-    int64_t stamp;
-    std::chrono::steady_clock::time_point due;
-    uint32_t worker;
-    ConnectionId hostId;
-    std::vector<TransportEvent> later;
   };
   struct Route {
     uint32_t worker;
@@ -87,9 +77,6 @@ class ThreadedEnetServerTransport final : public ServerTransport {
              std::span<const uint8_t> bytes);
   /// From an I/O thread: adds its events to what the core will take, waking the core if it waits.
   void Deliver(std::vector<Arrival>& events);
-  /// Reports the held connection with the earliest stamp if its hold is over: gives it its id and
-  /// queues its events in ready_. False if there is none to report.
-  bool ReleaseHeld();
   /// Turns a host's id in `event` into the connection id; false if the connection is not open here.
   bool ToConnectionId(TransportEvent& event);
   static void Wake(Worker& worker);
@@ -101,9 +88,6 @@ class ThreadedEnetServerTransport final : public ServerTransport {
   std::unordered_map<ConnectionId, Route> routes_;            ///< open connection -> its host
   std::unordered_map<ConnectionId, ConnectionId> idOfHostId_;  ///< a host's id -> connection id
   ConnectionId nextId_ = 1;
-  std::vector<Held> held_;
-  std::vector<TransportEvent> ready_;  ///< released connections' events, reported before anything else
-  size_t readyAt_ = 0;
   std::vector<Arrival> taken_;
   size_t takenAt_ = 0;
   std::vector<std::vector<ConnectionId>> split_;  ///< scratch: a SendToMany's receivers per I/O thread

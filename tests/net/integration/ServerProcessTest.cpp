@@ -56,8 +56,11 @@ TEST(ServerProcess, FourClientsPlayARoundOverUdp) {
   UdpPeer a("Ann", port, clock), b("Bo", port, clock), c("Cy", port, clock), d("Di", port, clock);
   std::vector<UdpPeer*> all{&a, &b, &c, &d};
   Pump pump(all);
-  for (UdpPeer* p : all) p->client.Connect("0.1");
-  ASSERT_TRUE(pump.Until([&] { return std::all_of(all.begin(), all.end(), [](UdpPeer* p) { return p->client.IsConnected(); }); }));
+  // One after another, so that the connection numbers in the log follow the names whatever the server's threads.
+  for (UdpPeer* p : all) {
+    p->client.Connect("0.1");
+    ASSERT_TRUE(pump.Until([&] { return p->client.IsConnected(); }));
+  }
 
   // Join random: the first finds nothing and creates the room; the others find it.
   const Hashtable expected{{"isInMatchmaking", Value(true)}, {"map", Value(int32_t{1})}};

@@ -152,38 +152,6 @@ TEST(ThreadedEnetServerTransport, RelaysAmongClientsOnEveryHostInOrderWithIdsFro
   }
 }
 
-TEST(ThreadedEnetServerTransport, GivesIdsInTheOrderHandshakesReachedItsSockets) {
-  // Handshakes finished microseconds apart on different sockets reach the core in whatever order their
-  // I/O threads get to them; the ids still follow the order the datagrams arrived.
-  constexpr size_t kClients = 12;
-  auto transport = OpenTransport();
-  ASSERT_NE(transport, nullptr);
-  Clients clients(transport->Port());
-  for (size_t i = 0; i < kClients; ++i) clients.Add();
-  clients.Service();  // every connect request goes out
-  // The I/O threads answer on their own; then each client in turn sends the acknowledgement that
-  // completes its handshake.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  for (size_t i = 0; i < kClients; ++i) clients.ServiceOne(i);
-  ASSERT_TRUE(std::all_of(clients.connected.begin(), clients.connected.end(), [](bool c) { return c; }));
-
-  // Each connection is told its id.
-  size_t told = 0;
-  auto tell = [&](const TransportEvent& e) {
-    if (e.kind != TransportEvent::Kind::Connected) return;
-    transport->Send(e.peer, Channel::Reliable, std::vector<uint8_t>{static_cast<uint8_t>(e.peer)});
-    ++told;
-  };
-  const auto allKnow = [&] {
-    return std::all_of(clients.received.begin(), clients.received.end(), [](const auto& got) { return !got.empty(); });
-  };
-  ASSERT_TRUE(PumpUntil(*transport, clients, tell, allKnow));
-  EXPECT_EQ(told, kClients);
-  for (size_t i = 0; i < kClients; ++i) {
-    EXPECT_EQ(clients.received[i].front(), std::vector<uint8_t>{static_cast<uint8_t>(i + 1)}) << "client " << i;
-  }
-}
-
 TEST(ThreadedEnetServerTransport, ReportsAClientsDisconnectButNotOneItAskedFor) {
   auto transport = OpenTransport();
   ASSERT_NE(transport, nullptr);
