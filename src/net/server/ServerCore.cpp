@@ -102,7 +102,10 @@ void ServerCore::OnPacket(ConnectionId id, Channel channel, std::span<const uint
   stats_.bytesIn += bytes.size();
   const double now = ServerTime();
   const uint8_t op = bytes.empty() ? 0 : bytes[0];
-  if (!c.Admit(now)) {
+  // A leave from a room always goes through: dropped, the client would think it left while the server kept it
+  // in the room. It spends no budget, and only one per membership can pass this way.
+  const bool leaving = op == Msg::LeaveRoom::kId && c.room != nullptr;
+  if (!leaving && !c.Admit(now)) {
     Refuse(c, op, ErrorCode::Throttled, "request rate exceeded", false);
     return;
   }

@@ -146,6 +146,27 @@ TEST(Robustness, AFloodingClientIsThrottledThenDroppedAndOtherRoomsCarryOn) {
   }
 }
 
+// A throttled client that leaves its room is out of it on the server too, so it can join again later.
+TEST(Robustness, LeavingARoomGoesThroughWhileTheClientIsThrottled) {
+  ServerConfig config;
+  config.requestsPerSecond = 50;
+  config.requestBurst = 50;
+  config.maxStrikes = 1000;
+  LoopbackHarness h({}, config);
+  Peer& flooder = h.Creator("Flood", "noisy");
+  Peer& mate = h.Joiner("Mate", "noisy");
+  h.Run(1.0);
+  for (int i = 0; i < 120; ++i) flooder.client->Rpc(kView, "Spam", RpcTarget::Others, {Value(int32_t{i})});
+  ASSERT_TRUE(flooder.client->LeaveRoom());
+  h.Run(0.5);
+  EXPECT_TRUE(h.ServerLogged("refused Rpc from 'Flood' (#1): request rate exceeded")) << "the leave came in the flood";
+  EXPECT_TRUE(h.ServerLogged("'Flood' (#1) left room 'noisy'"));
+  EXPECT_THAT(mate.client->Players(), ::testing::SizeIs(1));
+  h.Run(2.0);  // the bucket refills
+  ASSERT_TRUE(flooder.client->JoinRoom("noisy"));
+  EXPECT_TRUE(h.RunUntil([&] { return flooder.client->InRoom(); }));
+}
+
 TEST(Robustness, EncryptedCallsNeverShowTheirPlaintextOnTheWire) {
   LoopbackHarness h;
   std::vector<std::vector<uint8_t>> wire;
