@@ -1,9 +1,15 @@
 #include "game/frontend/StatusPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Painter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMarkup.h"
 #include "engine/render/ui/UIButton.h"
+#include "engine/render/ui/UIImage.h"
 #include "engine/render/ui/UIText.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/frontend/StatusBoard.h"
@@ -17,6 +23,15 @@ constexpr float kLineHeight = 21.0f;  // pixels, of the 18 px status font
 
 void StatusPanel::Start() {
   Engine::Scene& scene = this->scene();
+  // A dark pane behind the lines keeps them readable over any scene.
+  backing_ = &scene.CreateObject("Status Backing", &transform()).AddComponent<Engine::UIImage>();
+  backing_->anchor = Engine::Vec2(0.0f, 1.0f);
+  backing_->pivot = Engine::Vec2(0.0f, 1.0f);
+  backing_->position = Engine::Vec2(12.0f, -12.0f);
+  backing_->color = Engine::Color{8, 10, 20, 170};
+  backing_->raycastTarget = false;
+  backing_->sortingOrder = kOverEverything - 1;
+
   lines_ = &scene.CreateObject("Status Lines", &transform()).AddComponent<Engine::UIText>();
   lines_->anchor = Engine::Vec2(0.0f, 1.0f);
   lines_->pivot = Engine::Vec2(0.0f, 1.0f);
@@ -56,6 +71,13 @@ void StatusPanel::Update() {
     for (const std::string& line : board->lines()) text += (text.empty() ? "" : "\n") + line;
     lines_->text = text;
     lines_->size.y = kLineHeight * static_cast<float>(board->lines().size());  // text is centred: keep the top fixed
+    Engine::Vec2 pane = lines_->size;
+    // Only a drawing renderer can measure text; the null one draws nothing, so the pane's size is moot.
+    if (auto* painter = dynamic_cast<Engine::Painter*>(&app().renderer())) {
+      pane.x = std::min(pane.x, painter->MeasureText(Engine::TextMarkup::Parse(text, lines_->color), lines_->fontSize,
+                                                     lines_->bold).x);
+    }
+    backing_->size = board->lines().empty() ? Engine::Vec2(0.0f) : pane + Engine::Vec2(24.0f, 16.0f);
   }
   if (narrator) {
     const std::string& headline = narrator->headline();

@@ -7,6 +7,7 @@
 
 namespace Engine {
 class UIButton;
+class UIImage;
 class UIText;
 }  // namespace Engine
 
@@ -29,6 +30,7 @@ class StatusPanel : public Engine::Component {
   void Update() override;
 
  private:
+  Engine::UIImage* backing_ = nullptr;
   Engine::UIText* lines_ = nullptr;
   Engine::UIText* headline_ = nullptr;
   Engine::UIButton* match_ = nullptr;
