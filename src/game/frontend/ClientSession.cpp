@@ -57,7 +57,6 @@ ClientSession::ClientSession(ClientSessionOptions options, NetSessionOptions net
       output_(std::move(output)),
       server_(std::move(server)),
       narrator_([this](const std::string& line) { Tell(line); }, options.autoMatch),
-      autoMatch_(options.autoMatch),
       stopAfterFight_(options.stopAfterFight) {
   Engine::Application::Scope scope(*this);
   Tell("Connecting to the room service at " + where);
@@ -87,7 +86,7 @@ void ClientSession::ShowStatus() {
   auto& panel = object.AddComponent<StatusPanel>();
   panel.board = &board_;
   panel.narrator = &narrator_;
-  if (!autoMatch_ && scene().name() == GameContent::kMainMenuScene) panel.onMatch = [this] { narrator_.Press(*this); };
+  if (!narrator_.autoPress() && scene().name() == GameContent::kMainMenuScene) panel.onMatch = [this] { narrator_.Press(*this); };
   if (!scene().FindObjectOfType<Engine::EventSystem>()) scene().CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
 }
 

@@ -62,7 +62,6 @@ class ClientSession final : public GameApplication {
   std::unique_ptr<Net::ServerHost> server_;
   StatusBoard board_;
   MatchNarrator narrator_;
-  bool autoMatch_;
   std::weak_ptr<Engine::Object> panel_;
   std::optional<double> stopAfterFight_;
   double sinceFight_ = 0.0;

@@ -26,6 +26,7 @@ class MatchNarrator {
   void Poll(GameApplication& app);
   /// Searches for a match if the menu is in the lobby and no search is under way.
   void Press(GameApplication& app);
+  bool autoPress() const { return autoPress_; }
   /// Whether Press would search (as of the last Poll).
   bool canPress() const { return canPress_; }
   /// The countdown step or "Fight!" last told in this scene; empty before.

@@ -258,11 +258,10 @@ bool ThreadedEnetServerTransport::Poll(TransportEvent& event) {
 
 void ThreadedEnetServerTransport::Wait(uint32_t milliseconds) {
   Flush();
-  auto timeout = std::chrono::steady_clock::duration(std::chrono::milliseconds(milliseconds));
   std::unique_lock lock(arrivedMutex_);
-  if (arrived_.empty() && timeout.count() > 0) {
+  if (arrived_.empty() && milliseconds > 0) {
     coreWaiting_ = true;
-    arrivedSignal_.wait_for(lock, timeout, [this] { return !arrived_.empty(); });
+    arrivedSignal_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !arrived_.empty(); });
     coreWaiting_ = false;
   }
   if (takenAt_ == taken_.size()) {
