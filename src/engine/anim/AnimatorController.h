@@ -1,0 +1,78 @@
+#pragma once
+// The data of an animation state machine: named parameters and, per layer, states joined by transitions that
+// wait for conditions on the parameters and/or an exit time. Read from JSON; immutable once loaded, shared by
+// every Animator that uses it.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class AnimatorParameterType { Bool, Int, Float, Trigger };
+
+std::string_view AnimatorParameterTypeName(AnimatorParameterType type);
+
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Bool;
+  float defaultValue = 0.0f;  ///< bools and triggers: 0 or 1; ints: a whole number
+};
+
+struct AnimatorCondition {
+  enum class Mode { If, IfNot, Greater, Less, Equals, NotEquals };
+  int parameter = -1;  ///< index into the controller's parameters
+  Mode mode = Mode::If;
+  float threshold = 0.0f;
+};
+
+struct AnimatorTransition {
+  static constexpr int kAnyState = -1;
+  int from = kAnyState;  ///< a state index, or kAnyState
+  int to = 0;
+  std::vector<AnimatorCondition> conditions;  ///< all must hold
+  std::optional<float> exitTime;  ///< normalised time of the source state the transition waits for
+  float duration = 0.0f;          ///< cross-fade, seconds of animator time
+  /// Any-state transitions only: whether one may restart the state the layer is already in.
+  bool canTransitionToSelf = false;
+};
+
+struct AnimatorState {
+  std::string name;
+  std::string animation;  ///< the skeleton animation it plays; empty: the layer's track plays nothing
+  bool loop = true;
+  float speed = 1.0f;
+  float length = 1.0f;  ///< seconds of one pass: the animation's duration, or the state's "length"
+};
+
+struct AnimatorLayer {
+  std::string name;
+  std::vector<AnimatorState> states;
+  int defaultState = 0;
+  /// Any-state transitions first, then each state's own, each group in the order written.
+  std::vector<AnimatorTransition> transitions;
+};
+
+class AnimatorController {
+ public:
+  /// Reads a controller; `file` names it in error messages. Nothing, with `error` saying where and why, when the
+  /// text is not a well-formed controller.
+  static std::shared_ptr<const AnimatorController> Parse(const std::string& json, std::string& error,
+                                                         const std::string& file = "");
+  static std::shared_ptr<const AnimatorController> Load(const std::filesystem::path& file, std::string& error);
+
+  const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
+  const std::vector<AnimatorLayer>& layers() const { return layers_; }
+  /// Index of the named parameter, or -1.
+  int FindParameter(std::string_view name) const;
+  /// Index of the named state in the layer, or -1.
+  int FindState(int layer, std::string_view name) const;
+
+ private:
+  std::vector<AnimatorParameter> parameters_;
+  std::vector<AnimatorLayer> layers_;
+};
+
+}  // namespace Engine
