@@ -19,6 +19,7 @@
 namespace Orvane {
 
 class GameMap;
+class PlayerControls;
 class PlayerController;
 
 class GameManager : public Engine::Component, public RoomCallbacks {
@@ -51,6 +52,8 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   float camShakeDuration = 0.0f;
   /// Calls into the match interface, camera and controls (scene references that arrive with those classes).
   MatchHooks hooks;
+  /// The local player's controls, read by its combatant; none leaves it without input.
+  PlayerControls* controlsManager = nullptr;
 
   // --- State (per peer) ----------------------------------------------------------------------------------
   /// Template name of the local combatant: the stored "SelectedPlayerName".

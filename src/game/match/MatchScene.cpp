@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/GameContent.h"
+#include "game/combat/NamedInputControls.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
@@ -143,6 +144,7 @@ void MatchScene::Build(Engine::Scene& scene) {
     manager.maps.push_back(map ? &GameMap::Build(scene, *map) : nullptr);
   }
   AddCamera(scene, manager);
+  manager.controlsManager = &scene.CreateObject("Controls").AddComponent<NamedInputControls>();
 }
 
 void MatchScene::Register(GameApplication& app) {
