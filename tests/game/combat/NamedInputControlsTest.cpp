@@ -29,21 +29,36 @@ struct KeysCase {
   std::array<bool, 3> emotes;
 };
 
+// An application whose input reports `state` for two frames, with the controls on an object of its scene.
+class ControlsApp : public Engine::Application {
+ public:
+  explicit ControlsApp(const Engine::InputState& state) : Engine::Application(WithInput(state)), scope_(*this) {
+    controls_ = &scene().CreateObject("Controls").AddComponent<NamedInputControls>();
+  }
+  NamedInputControls& controls() { return *controls_; }
+
+ private:
+  static Engine::ApplicationOptions WithInput(const Engine::InputState& state) {
+    auto backend = std::make_unique<Engine::ScriptedInputBackend>();
+    backend->Queue(state, 2);
+    Engine::ApplicationOptions options;
+    options.input = std::move(backend);
+    return options;
+  }
+  Scope scope_;
+  NamedInputControls* controls_ = nullptr;
+};
+
 void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 class NamedInputKeys : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(NamedInputKeys, FirstFrameHeld) {
   const KeysCase& c = GetParam();
-  auto backend = std::make_unique<Engine::ScriptedInputBackend>();
   Engine::InputState state;
   for (Key key : c.held) state.Set(key, true);
-  backend->Queue(state, 2);
-  Engine::ApplicationOptions options;
-  options.input = std::move(backend);
-  Engine::Application app(std::move(options));
-  Engine::Application::Scope scope(app);
-  auto& controls = app.scene().CreateObject("Controls").AddComponent<NamedInputControls>();
+  ControlsApp app(state);
+  NamedInputControls& controls = app.controls();
 
   app.Tick(0.1);
   PlayerInput first = controls.Read();
@@ -80,15 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 TEST(NamedInputPointer, ThePointerIsPassedInScreenPixels) {
-  auto backend = std::make_unique<Engine::ScriptedInputBackend>();
-  backend->QueuePointer({120.0f, 45.0f}, false);
-  Engine::ApplicationOptions options;
-  options.input = std::move(backend);
-  Engine::Application app(std::move(options));
-  Engine::Application::Scope scope(app);
-  auto& controls = app.scene().CreateObject("Controls").AddComponent<NamedInputControls>();
+  Engine::InputState state;
+  state.pointer = {120.0f, 45.0f};
+  ControlsApp app(state);
   app.Tick(0.1);
-  EXPECT_EQ(controls.Read().pointer, Engine::Vec2(120.0f, 45.0f));
+  EXPECT_EQ(app.controls().Read().pointer, Engine::Vec2(120.0f, 45.0f));
 }
 
 }  // namespace
