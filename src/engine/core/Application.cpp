@@ -51,8 +51,9 @@ void Application::Tick(double realDeltaSeconds) {
   ++time_.frameCount;
   const double realDt = std::max(0.0, realDeltaSeconds);
   time_.realtimeSinceStartup += realDt;
-  time_.unscaledDeltaTime = static_cast<float>(std::min(realDt, static_cast<double>(Time::kMaximumDeltaTime)));
-  const float dt = time_.unscaledDeltaTime * time_.timeScale;
+  const double cappedDt = std::min(realDt, Time::kMaximumDeltaTime);
+  time_.unscaledDeltaTime = static_cast<float>(cappedDt);
+  const double dt = cappedDt * static_cast<double>(time_.timeScale);
 
   if (input_.Poll(time_.unscaledDeltaTime)) quitRequested_ = true;
   BeforeFrame();
@@ -60,11 +61,15 @@ void Application::Tick(double realDeltaSeconds) {
   Scene& current = scenes_.active();
   current.RunPendingStarts();
 
+  // Inside the fixed steps the game time is each step's; the frame's follows them.
+  const double frameTime = time_.time + dt;
+  const double step = Time::Seconds(time_.fixedDeltaTime);
   fixedAccumulator_ += dt;
   int steps = 0;
-  while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && steps++ < kMaxFixedStepsPerFrame) {
-    fixedAccumulator_ -= time_.fixedDeltaTime;
-    time_.fixedTime += time_.fixedDeltaTime;
+  while (Time::Reached(fixedAccumulator_, step) && steps++ < kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.time = time_.fixedTime;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     current.RunFixedUpdate();
@@ -73,8 +78,8 @@ void Application::Tick(double realDeltaSeconds) {
   }
   if (steps > kMaxFixedStepsPerFrame) fixedAccumulator_ = 0.0;
 
-  time_.deltaTime = dt;
-  time_.time += dt;
+  time_.deltaTime = static_cast<float>(dt);
+  time_.time = frameTime;
   current.RunUpdate();
   current.RunDelayedCallsAndRoutines();
   current.RunLateUpdate();

@@ -50,11 +50,12 @@ void Component::HandleActivation(bool active) {
 }
 
 void Component::Invoke(const std::string& method, float delay) {
-  scene().invokes().Schedule(*this, method, app().time().time + static_cast<double>(delay), -1.0f);
+  scene().invokes().Schedule(*this, method, app().time().time + Time::Seconds(delay));
 }
 
 void Component::InvokeRepeating(const std::string& method, float delay, float interval) {
-  scene().invokes().Schedule(*this, method, app().time().time + static_cast<double>(delay), interval);
+  scene().invokes().ScheduleRepeating(*this, method, app().time().time + Time::Seconds(delay),
+                                      Time::Seconds(interval));
 }
 
 void Component::CancelInvoke() { scene().invokes().Cancel(*this); }

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 namespace Engine {
 
@@ -13,8 +14,16 @@ namespace {
 constexpr int kMaxRepeatsPerFrame = 64;
 }  // namespace
 
-void InvokeScheduler::Schedule(Component& owner, const std::string& method, double due, float interval) {
-  entries_.push_back(Entry{&owner, method, due, interval, nextOrder_++});
+void InvokeScheduler::Schedule(Component& owner, const std::string& method, double due) {
+  Add(owner, method, due, 0.0, false);
+}
+
+void InvokeScheduler::ScheduleRepeating(Component& owner, const std::string& method, double due, double interval) {
+  Add(owner, method, due, interval, true);
+}
+
+void InvokeScheduler::Add(Component& owner, const std::string& method, double due, double interval, bool repeating) {
+  entries_.push_back(Entry{&owner, method, due, interval, repeating, nextOrder_++});
 }
 
 void InvokeScheduler::Cancel(const Component& owner) {
@@ -42,10 +51,14 @@ bool InvokeScheduler::IsPending(const Component& owner, const std::string& metho
 void InvokeScheduler::RunDue(double now) {
   // Calls scheduled by the handlers below wait for a later frame.
   const uint64_t firstNew = nextOrder_;
+  for (auto& entry : entries_) entry.ranThisFrame = false;
   for (int pass = 0; pass < kMaxRepeatsPerFrame; ++pass) {
     std::vector<size_t> due;
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].cancelled && entries_[i].due <= now && entries_[i].order < firstNew) due.push_back(i);
+      const Entry& entry = entries_[i];
+      if (!entry.cancelled && !entry.ranThisFrame && Time::Reached(now, entry.due) && entry.order < firstNew) {
+        due.push_back(i);
+      }
     }
     if (due.empty()) break;
     std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) {
@@ -58,10 +71,12 @@ void InvokeScheduler::RunDue(double now) {
     for (auto& [order, call] : batch) {
       auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
       if (it == entries_.end() || it->cancelled) continue;
-      if (it->interval < 0.0f) {
+      if (!it->repeating) {
         it->cancelled = true;
+      } else if (it->interval > 0.0) {
+        it->due += it->interval;
       } else {
-        it->due += std::max(it->interval, 1e-4f);
+        it->ranThisFrame = true;  // no interval: once per frame
       }
       const CallStatus status = call.owner->methods().Call(call.method, {});
       if (status != CallStatus::Ok) {

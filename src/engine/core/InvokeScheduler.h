@@ -1,5 +1,6 @@
 #pragma once
 // Delayed and repeated calls by method name, per scene, in game time.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@ class Component;
 
 class InvokeScheduler {
  public:
-  void Schedule(Component& owner, const std::string& method, double due, float interval);
+  /// Runs the method once, on the first frame whose game time reaches `due`.
+  void Schedule(Component& owner, const std::string& method, double due);
+  /// Runs the method first at `due`, then every `interval` seconds; an interval of 0 or less repeats once per frame.
+  void ScheduleRepeating(Component& owner, const std::string& method, double due, double interval);
   void Cancel(const Component& owner);
   void Cancel(const Component& owner, const std::string& method);
   bool IsPending(const Component& owner) const;
@@ -22,10 +26,14 @@ class InvokeScheduler {
     Component* owner;
     std::string method;
     double due;
-    float interval;  ///< < 0 for a single call
+    double interval;
+    bool repeating;
     uint64_t order;
     bool cancelled = false;
+    bool ranThisFrame = false;
   };
+
+  void Add(Component& owner, const std::string& method, double due, double interval, bool repeating);
 
   std::vector<Entry> entries_;
   uint64_t nextOrder_ = 0;

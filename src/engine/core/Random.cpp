@@ -1,5 +1,6 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -12,12 +13,15 @@ int Random::Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(distribution(engine_));
 }
 
-float Random::Range(float minInclusive, float maxInclusive) {
-  if (maxInclusive <= minInclusive) return minInclusive;
+float Random::Range(float a, float b) {
+  // Bounds the wrong way round draw between them just the same.
+  const float low = std::min(a, b);
+  const float high = std::max(a, b);
+  if (!(low < high)) return a;
   // uniform_real_distribution excludes its upper end; widen by one ulp to include it.
-  std::uniform_real_distribution<float> distribution(minInclusive, std::nextafter(maxInclusive, INFINITY));
+  std::uniform_real_distribution<float> distribution(low, std::nextafter(high, INFINITY));
   const float value = distribution(engine_);
-  return value > maxInclusive ? maxInclusive : value;
+  return value > high ? high : value;
 }
 
 Random& Random::Current() { return Application::Current().random(); }

@@ -12,8 +12,8 @@ class Random {
   void Seed(uint64_t seed) { engine_.seed(seed); }
   /// An integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive);
-  /// A float in [minInclusive, maxInclusive].
-  float Range(float minInclusive, float maxInclusive);
+  /// A float between the two bounds, both included, whichever way round they are given.
+  float Range(float a, float b);
   /// A float in [0, 1].
   float Value() { return Range(0.0f, 1.0f); }
 

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+#include "engine/core/Time.h"
+
 namespace Engine {
 
 using RoutineId = uint64_t;
@@ -96,13 +98,13 @@ struct WaitAwaiter {
 struct WaitForSeconds : detail::WaitAwaiter<WaitForSeconds> {
   explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
-  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::GameSeconds; w.until = c.gameTime + seconds; }
+  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::GameSeconds; w.until = c.gameTime + Time::Seconds(seconds); }
 };
 
 struct WaitForSecondsRealtime : detail::WaitAwaiter<WaitForSecondsRealtime> {
   explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
-  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::RealSeconds; w.until = c.realTime + seconds; }
+  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::RealSeconds; w.until = c.realTime + Time::Seconds(seconds); }
 };
 
 struct NextFrame : detail::WaitAwaiter<NextFrame> {

@@ -70,8 +70,8 @@ void RoutineScheduler::ResumeDue(const RoutineClock& clock) {
     const RoutineWait& wait = entry->wait;
     bool due = false;
     switch (wait.kind) {
-      case WaitKind::GameSeconds: due = clock.frame > wait.frame && clock.gameTime >= wait.until; break;
-      case WaitKind::RealSeconds: due = clock.frame > wait.frame && clock.realTime >= wait.until; break;
+      case WaitKind::GameSeconds: due = clock.frame > wait.frame && Time::Reached(clock.gameTime, wait.until); break;
+      case WaitKind::RealSeconds: due = clock.frame > wait.frame && Time::Reached(clock.realTime, wait.until); break;
       case WaitKind::NextFrame: due = clock.frame > wait.frame; break;
       case WaitKind::Until: due = clock.frame > wait.frame && wait.predicate && wait.predicate(); break;
       case WaitKind::EndOfFrame:

@@ -54,7 +54,7 @@ Object* Scene::Instantiate(const std::string& templateName, const Vec3& position
 void Scene::Destroy(Object& object, float delay) {
   if (!object.alive()) return;
   if (delay > 0.0f) {
-    delayedDestroy_.push_back({object.weak_from_this(), app_.time().time + static_cast<double>(delay)});
+    delayedDestroy_.push_back({object.weak_from_this(), app_.time().time + Time::Seconds(delay)});
     return;
   }
   if (object.destroyRequested_) return;
@@ -155,7 +155,7 @@ void Scene::RunEndOfFrame() {
 void Scene::ProcessDestruction() {
   const double now = app_.time().time;
   for (auto& delayed : delayedDestroy_) {
-    if (delayed.due <= now) {
+    if (Time::Reached(now, delayed.due)) {
       if (auto object = delayed.object.lock()) Destroy(*object);
       delayed.object.reset();
     }

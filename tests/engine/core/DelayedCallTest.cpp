@@ -25,7 +25,7 @@ class Ticker : public Component {
   const Time& time() const { return app().time(); }
 
   std::vector<std::string> journal;
-  std::vector<float> stepTimes;
+  std::vector<double> stepTimes;
 };
 
 int Count(const std::vector<std::string>& journal, const std::string& what) {
@@ -58,6 +58,46 @@ TEST(DelayedCall, RepeatsEveryIntervalAfterTheFirstDelay) {
   ASSERT_EQ(ticker.stepTimes.size(), 4u);           // at 1.0, 1.5, 2.0, 2.5
   EXPECT_NEAR(ticker.stepTimes[0], 1.0f, 0.03f);
   EXPECT_NEAR(ticker.stepTimes[3], 2.5f, 0.03f);
+}
+
+TEST(DelayedCall, RepeatsWithoutDriftingFromItsFrames) {
+  Application app;
+  Application::Scope scope(app);
+  auto& ticker = app.scene().CreateObject("t").AddComponent<Ticker>();
+  ticker.InvokeRepeating("Step", 0.1f, 0.1f);
+  std::vector<int> frames;
+  for (int frame = 1; frame <= 5000; ++frame) {
+    const size_t before = ticker.stepTimes.size();
+    app.Tick(0.02);
+    if (ticker.stepTimes.size() != before) frames.push_back(frame);
+  }
+  ASSERT_EQ(frames.size(), 1000u);
+  for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], 5 * static_cast<int>(i + 1)) << i;
+}
+
+TEST(DelayedCall, RepeatWithoutAnIntervalRunsOncePerFrame) {
+  struct Case {
+    float delay;
+    float interval;
+    int firstFrame;
+  };
+  for (const Case c : {Case{0.0f, 0.0f, 1}, Case{0.0f, -1.0f, 1}, Case{0.1f, 0.0f, 5}}) {
+    Application app;
+    Application::Scope scope(app);
+    auto& ticker = app.scene().CreateObject("t").AddComponent<Ticker>();
+    ticker.InvokeRepeating("Step", c.delay, c.interval);
+    std::vector<int> perFrame;
+    for (int i = 0; i < 10; ++i) {
+      const size_t before = ticker.stepTimes.size();
+      app.Tick(i == 7 ? 1.0 / 3.0 : 0.02);  // a long frame catches up nothing
+      perFrame.push_back(static_cast<int>(ticker.stepTimes.size() - before));
+    }
+    for (int frame = 1; frame <= 10; ++frame) {
+      EXPECT_EQ(perFrame[frame - 1], frame >= c.firstFrame ? 1 : 0)
+          << "delay " << c.delay << " interval " << c.interval << " frame " << frame;
+    }
+    EXPECT_TRUE(ticker.IsInvoking("Step"));
+  }
 }
 
 TEST(DelayedCall, CancelByNameOrAll) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Random.h"
@@ -54,6 +55,26 @@ TEST(Random, IntegerRangesExcludeTheUpperBoundFloatsIncludeIt) {
     ASSERT_GE(f, 1.0f);
     ASSERT_LE(f, 3.0f);
   }
+}
+
+TEST(Random, FloatBoundsTheWrongWayRoundDrawBetweenThem) {
+  Random random(42);
+  float lowest = 2.0f;
+  float highest = 0.0f;
+  for (int i = 0; i < 2000; ++i) {
+    const float f = random.Range(2.0f, 0.0f);
+    ASSERT_GE(f, 0.0f);
+    ASSERT_LE(f, 2.0f);
+    lowest = std::min(lowest, f);
+    highest = std::max(highest, f);
+  }
+  EXPECT_LT(lowest, 0.1f) << "draws spread over the whole range";
+  EXPECT_GT(highest, 1.9f);
+  EXPECT_EQ(random.Range(-1.5f, -1.5f), -1.5f);
+
+  // Either order draws the same numbers from the same generator state.
+  Random forward(9), backward(9);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(forward.Range(0.5f, 4.0f), backward.Range(4.0f, 0.5f));
 }
 
 TEST(Random, SameSeedSameDraws) {
