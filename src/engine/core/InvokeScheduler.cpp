@@ -66,10 +66,10 @@ void InvokeScheduler::RunDue(double now) {
                                                 : entries_[a].order < entries_[b].order;
     });
     // Copy what is needed before calling: handlers may schedule (and so reallocate) more calls.
-    std::vector<std::pair<uint64_t, Entry>> batch;
-    for (size_t i : due) batch.emplace_back(entries_[i].order, entries_[i]);
-    for (auto& [order, call] : batch) {
-      auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
+    std::vector<Entry> batch;
+    for (size_t i : due) batch.push_back(entries_[i]);
+    for (const Entry& call : batch) {
+      auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == call.order; });
       if (it == entries_.end() || it->cancelled) continue;
       if (!it->repeating) {
         it->cancelled = true;

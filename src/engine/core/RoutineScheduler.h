@@ -39,7 +39,6 @@ class RoutineScheduler {
 
   std::vector<std::unique_ptr<Entry>> entries_;
   RoutineId nextId_ = 1;
-  const RoutineClock* clock_ = nullptr;
   int resumeDepth_ = 0;
 };
 
