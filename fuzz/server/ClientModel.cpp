@@ -100,13 +100,16 @@ void ClientModel::Polled(const ScriptTransport::Item& item) {
   sent_.pop_front();
   CHECK(request.channel == item.channel, Who() + ": a request changed channel on the way");
   ++step.requestsTaken;
-  // The same budget the server keeps: a request over it is dropped without a reply.
-  if (!requests_->Take(item.now) || !request.message) return;
+  // The same budget the server keeps: a request over it is dropped without a reply. A member's leave
+  // always passes, and spends nothing.
+  const bool leaving = !item.bytes.empty() && item.bytes[0] == Msg::LeaveRoom::kId && room.has_value();
+  if ((!leaving && !requests_->Take(item.now)) || !request.message) return;
   const bool isState = std::holds_alternative<Msg::State>(*request.message);
   const bool isHello = std::holds_alternative<Msg::Hello>(*request.message);
   if (isState != (request.channel == Channel::Unreliable) || (!welcomed && !isHello)) return;
   ++step.requestsActedOn;
   if (isHello && !welcomed) handshake_ = request;
+  if (std::holds_alternative<Msg::CreateRoom>(*request.message)) creation_ = request;
   // LeaveRoom has no reply: the marker is where the client is out.
   if (std::holds_alternative<Msg::LeaveRoom>(*request.message)) room.reset();
   const auto& m = *request.message;
@@ -167,6 +170,12 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           CHECK(view.highestActor == m.actor, what + ": the joiner is not the newest player");
           CHECK(view.players.count(m.master), what + " whose master is not a player");
           CHECK(m.maxPlayers == 0 || m.players.size() <= m.maxPlayers, what + " over its maximum");
+          if (m.created) {
+            CHECK(creation_.has_value(), what + " as the creator of a room it did not ask for");
+            const auto& asked = std::get<Msg::CreateRoom>(*creation_->message);
+            view.createdWith.emplace(asked.masterOnlyKeys, asked.selfOnlyPlayerKeys);
+          }
+          creation_.reset();
           room = std::move(view);
         } else if constexpr (std::is_same_v<M, Msg::PlayerJoined>) {
           CHECK(room && m.player.actor > room->highestActor, what + " with a used actor number");
@@ -188,6 +197,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, Msg::PlayerPropsChanged>) {
           CHECK(room && room->players.count(m.by) && room->players.count(m.actor), what + " about no player");
           MergeProperties(room->players[m.actor].props, m.props);
+          step.playerProps.push_back(m);
         } else if constexpr (std::is_same_v<M, Msg::RoomFlagsChanged>) {
           CHECK(room.has_value(), what + " outside a room");
           room->open = m.open;

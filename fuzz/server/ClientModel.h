@@ -38,6 +38,8 @@ struct RoomView {
   std::string level;
   std::map<int32_t, ObjectView> objects;
   int32_t highestActor = 0;
+  /// This client created the room with these write rules (the creator alone knows them).
+  std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> createdWith;
 
   /// Who may stream `viewId` as this client sees it; 0 for none.
   int32_t ControllerOf(int32_t viewId) const;
@@ -61,6 +63,7 @@ struct StepLog {
   std::vector<Call> calls;
   std::vector<Net::Msg::StateEvent> states;
   std::vector<Net::Msg::RoomPropsChanged> roomProps;
+  std::vector<Net::Msg::PlayerPropsChanged> playerProps;
   std::vector<Net::Msg::TimeResponse> times;
   std::vector<Net::Msg::Refused> refusals;
   size_t requestsTaken = 0;  ///< requests of this client the server took
@@ -110,6 +113,7 @@ class ClientModel {
   std::deque<SentRequest> sent_;  ///< taken by the server's markers in order
   SentRequest last_{};
   std::optional<SentRequest> handshake_;  ///< the Hello the server answers next
+  std::optional<SentRequest> creation_;   ///< the CreateRoom whose JoinedRoom may come next
   /// A request whose effect the server tells only the others (the client applies it itself), until the
   /// next event shows whether it was refused.
   std::optional<SentRequest> own_;

@@ -120,6 +120,30 @@ struct Request {
 
 using RoomId = std::pair<std::string, std::string>;  ///< (version, name)
 
+/// Who may write what in a room, as its creator asked: master-only room keys, self-only player keys.
+struct WriteRules {
+  std::vector<std::string> masterOnly;
+  std::vector<std::string> selfOnly;
+};
+
+/// Whether an entry of a creator's key list names `key`: itself, or with a trailing '*' any key it begins.
+bool Names(const std::vector<std::string>& entries, const std::string& key) {
+  for (const std::string& e : entries) {
+    const bool prefix = !e.empty() && e.back() == '*';
+    if (prefix ? key.compare(0, e.size() - 1, e, 0, e.size() - 1) == 0 && key.size() >= e.size() - 1 : key == e) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool NamesAny(const std::vector<std::string>& entries, const Hashtable& props) {
+  for (const auto& [key, value] : props) {
+    if (Names(entries, key)) return true;
+  }
+  return false;
+}
+
 class Harness {
  public:
   explicit Harness(std::span<const uint8_t> data)
@@ -328,6 +352,13 @@ class Harness {
         m.props = make_.Props();
         m.lobbyKeys.resize(in_.Choose(4));
         for (auto& key : m.lobbyKeys) key = make_.Key();
+        for (auto* keys : {&m.masterOnlyKeys, &m.selfOnlyPlayerKeys}) {
+          keys->resize(flags & 8 ? in_.Choose(4) : 0);
+          for (auto& key : *keys) {
+            const size_t form = in_.Choose(4);
+            key = form == 3 ? "*" : make_.Key() + (form == 2 ? "*" : "");
+          }
+        }
         m.nickname = make_.Name();
         m.playerProps = make_.Props();
         r.message = std::move(m);
@@ -470,6 +501,10 @@ class Harness {
       if (!c) continue;
       for (const auto& item : transport_.Take(c->id)) c->Apply(item);
       c->Settle();
+      if (c->room && c->room->createdWith) {
+        rules_[*RoomOf(*c)] = WriteRules{c->room->createdWith->first, c->room->createdWith->second};
+        c->room->createdWith.reset();
+      }
     }
     if (queued_ == 1 && requests_.size() == 1) CheckAlone(requests_[0], before);
     requests_.clear();
@@ -529,7 +564,8 @@ class Harness {
               "state changed on the way");
       }
     } else if (const auto* m = std::get_if<Msg::SetRoomProps>(&r.message)) {
-      CHECK(!refused || refusedForSize, who + ": room properties refused");
+      const bool forbidden = view.master != view.actor && NamesAny(rules_.at(*room).masterOnly, m->props);
+      CheckProtection(*sender, forbidden, refusedForSize);
       others.push_back(sender);
       for (ClientModel* o : others) {
         CHECK(o->step.roomProps.size() == (refused ? 0u : 1u), "room properties not relayed to every member once");
@@ -537,11 +573,37 @@ class Harness {
         CHECK(o->step.roomProps[0].by == view.actor && Same(o->step.roomProps[0].props, m->props),
               "room properties changed on the way");
       }
+    } else if (const auto* m = std::get_if<Msg::SetPlayerProps>(&r.message)) {
+      const bool present = view.players.count(m->actor);
+      CHECK(present || refused, who + ": properties of no player taken");
+      if (!present) return;
+      const bool forbidden = m->actor != view.actor && NamesAny(rules_.at(*room).selfOnly, m->props);
+      CheckProtection(*sender, forbidden, refusedForSize);
+      others.push_back(sender);
+      for (ClientModel* o : others) {
+        CHECK(o->step.playerProps.size() == (refused ? 0u : 1u), "player properties not relayed to every member once");
+        if (refused) continue;
+        const auto& heard = o->step.playerProps[0];
+        CHECK(heard.by == view.actor && heard.actor == m->actor && Same(heard.props, m->props),
+              "player properties changed on the way");
+      }
     } else if (const auto* m = std::get_if<Msg::TimeRequest>(&r.message)) {
       CHECK(sender->step.times.size() == 1 &&
                 std::memcmp(&sender->step.times[0].clientTime, &m->clientTime, sizeof m->clientTime) == 0 &&
                 sender->step.times[0].serverTime == core_->ServerTime(),
             who + ": time request not answered with its own time and the server's");
+    }
+  }
+
+  /// A property write is refused as protected exactly when it names a key its writer may not write; any
+  /// other refusal is for size.
+  void CheckProtection(const ClientModel& sender, bool forbidden, bool refusedForSize) {
+    const auto& refusals = sender.step.refusals;
+    const std::string who = "client #" + std::to_string(sender.id);
+    if (forbidden) {
+      CHECK(!refusals.empty() && refusals[0].code == ErrorCode::ProtectedKey, who + ": a protected key was written");
+    } else {
+      CHECK(refusals.empty() || refusedForSize, who + ": properties it may write were refused");
     }
   }
 
@@ -662,6 +724,7 @@ class Harness {
   std::vector<ConnectionId> closedIds_;
   std::vector<ConnectionId> unfollowed_;
   std::vector<Request> requests_;  ///< well-formed requests sent since the last pass
+  std::map<RoomId, WriteRules> rules_;  ///< as their creators asked, the latest room of each name
   size_t queued_ = 0;  ///< transport events queued since the last pass
   bool otherChannel_ = false;
 };

@@ -61,10 +61,27 @@ def hello(slot, version=0, nick="Ann"):
     return op(CONNECT_HELLO, slot, bytes([version]) + name(nick))
 
 
-def create(slot, room, max_players=0, cleanup=False, hidden=False, room_props=b"\x00", lobby_keys=(), flags=0):
-    room_flags = (1 if hidden else 0) | (4 if cleanup else 0)
+def key_entries(entries):
+    """Write-rule entries: a pool key, that key with a trailing '*', or "*" alone."""
+    out = bytes([len(entries)])
+    for entry in entries:
+        if entry == "*":
+            out += b"\x03"
+        elif entry.endswith("*"):
+            out += b"\x02" + key(entry[:-1])
+        else:
+            out += b"\x00" + key(entry)
+    return out
+
+
+def create(slot, room, max_players=0, cleanup=False, hidden=False, room_props=b"\x00", lobby_keys=(),
+           master_only=None, self_only=None, flags=0):
+    rules = master_only is not None or self_only is not None
+    room_flags = (1 if hidden else 0) | (4 if cleanup else 0) | (8 if rules else 0)
+    written_rules = key_entries(master_only or ()) + key_entries(self_only or ()) if rules else b""
     return request(slot, CREATE, name(room) + bytes([0, max_players, room_flags]) + room_props +
-                   bytes([len(lobby_keys)]) + b"".join(key(k) for k in lobby_keys) + name("Ann") + b"\x00", flags)
+                   bytes([len(lobby_keys)]) + b"".join(key(k) for k in lobby_keys) + written_rules + name("Ann") +
+                   b"\x00", flags)
 
 
 def join(slot, room, nick="Bo", flags=0):
@@ -172,6 +189,16 @@ SEEDS = {
         join(2, "a"), request(2, PLAYER_PROPS, actor_pick(6) + big_props("b", 4)),
         rpc(0, view_scene(0), BUFFERED, args=big_args(14, 100)), op(FLOOD, 0, b"\x02"), hello(3), join(3, "a"),
         request(0, STATE, view_scene(0) + b"\x00" + big_args(14, 3000)), instantiate(2, 1, data=big_args(14, 3000)),
+    ],
+    "write_rules": [
+        hello(0), create(0, "a", room_props=props(hp=3), master_only=["map", "mode*"], self_only=["score"]),
+        hello(1, nick="Bo"), join(1, "a"), hello(2, nick="Bo"), join(2, "a"),
+        request(1, ROOM_PROPS, props(map=2)), request(1, ROOM_PROPS, props(hp=2)),
+        request(0, ROOM_PROPS, props(map=1, mode=4)),
+        request(1, PLAYER_PROPS, actor_pick(0) + props(score=1)), request(1, PLAYER_PROPS, actor_pick(6) + props(score=0)),
+        request(0, PLAYER_PROPS, actor_pick(1) + props(team=2)), request(0, LEAVE),
+        request(1, ROOM_PROPS, props(mode=3)), request(2, ROOM_PROPS, props(mode=1)),
+        hello(3), create(3, "b", master_only=["*"]), hello(4), join(4, "b"), request(4, ROOM_PROPS, props(a=1)),
     ],
     "cleanup_room": [
         hello(0), create(0, "c", cleanup=True, max_players=3), hello(1, nick="Bo"), join(1, "c"),

@@ -130,6 +130,7 @@ void RoomClient::Handle(const Msg::TimeResponse& m) { clockSync_.AddSample(m.cli
 
 void RoomClient::Handle(const Msg::Refused& m) {
   log_.Warn(std::string("request ") + Msg::MessageName(m.op) + " refused: " + ErrorCodeName(m.code) + ": " + m.text);
+  if (InRoom() && (m.op == Msg::SetRoomProps::kId || m.op == Msg::SetPlayerProps::kId)) UndoRefusedWrite();
   if (roomState_ == RoomState::Joining && m.op == joinOp_) {
     roomState_ = RoomState::None;
     if (!listener_) return;
@@ -178,8 +179,8 @@ bool RoomClient::JoinRandomRoom(const Hashtable& expected, uint8_t expectedMaxPl
 bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& o) {
   if (!BeginJoin()) return false;
   joinOp_ = Msg::CreateRoom::kId;
-  if (Send(Msg::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.cleanupOnLeave, o.props, o.lobbyKeys, nickname_,
-                           {}})) {
+  if (Send(Msg::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.cleanupOnLeave, o.props, o.lobbyKeys,
+                           o.masterOnlyKeys, o.selfOnlyPlayerKeys, nickname_, {}})) {
     return true;
   }
   roomState_ = RoomState::None;
@@ -198,8 +199,12 @@ void RoomClient::Handle(const Msg::JoinedRoom& m) {
   if (roomState_ != RoomState::Joining) return;
   ResetRoom();
   room_ = RoomData{m.name, m.props, m.maxPlayers, m.open, m.visible, m.master, m.level};
+  serverRoomProps_ = m.props;
   localActor_ = m.actor;
-  for (const PlayerInfo& p : m.players) players_.push_back(Player{p.actor, p.nickname, p.props, p.actor == m.actor});
+  for (const PlayerInfo& p : m.players) {
+    players_.push_back(Player{p.actor, p.nickname, p.props, p.actor == m.actor});
+    serverPlayerProps_[p.actor] = p.props;
+  }
   std::sort(players_.begin(), players_.end(), [](const Player& a, const Player& b) { return a.actor < b.actor; });
   roomState_ = RoomState::Joined;
   RequestTime();
@@ -227,6 +232,9 @@ void RoomClient::ResetRoom() {
   nextViewSerial_ = 1;
   pendingRoomKeys_.clear();
   pendingPlayerKeys_.clear();
+  unansweredWrites_.clear();
+  serverRoomProps_.clear();
+  serverPlayerProps_.clear();
   lastStateStamp_.clear();
 }
 
@@ -244,6 +252,7 @@ void RoomClient::Handle(const Msg::PlayerJoined& m) {
   Player player{m.player.actor, m.player.nickname, m.player.props, false};
   auto at = std::upper_bound(players_.begin(), players_.end(), player.actor,
                              [](int32_t actor, const Player& p) { return actor < p.actor; });
+  serverPlayerProps_[player.actor] = player.props;
   const Player& added = *players_.insert(at, std::move(player));
   if (listener_) listener_->OnPlayerJoined(added);
 }
@@ -254,6 +263,7 @@ void RoomClient::Handle(const Msg::PlayerLeft& m) {
   if (it == players_.end()) return;
   Player gone = std::move(*it);
   players_.erase(it);
+  serverPlayerProps_.erase(m.actor);
   for (auto& [id, object] : objects_) {
     if (object.owner == m.actor) object.owner = 0;
   }
@@ -276,13 +286,15 @@ bool RoomClient::SetRoomProperties(const Hashtable& changes) {
     return false;
   }
   MergeProperties(room_.props, changes);
-  NoteOwnWrite(changes, pendingRoomKeys_);
+  NoteOwnWrite(0, changes, pendingRoomKeys_);
   if (listener_) listener_->OnRoomPropertiesChanged(changes);
   return SendEncoded(bytes.Value(), Channel::Reliable);
 }
 
 void RoomClient::Handle(const Msg::RoomPropsChanged& m) {
   if (!InRoom()) return;
+  MergeProperties(serverRoomProps_, m.props);
+  if (m.by == localActor_) SettleOwnWrite();
   const Hashtable changed = ApplyChanges(room_.props, m.props, m.by == localActor_, pendingRoomKeys_);
   if (listener_ && !changed.empty()) listener_->OnRoomPropertiesChanged(changed);
 }
@@ -310,8 +322,49 @@ Hashtable RoomClient::ApplyChanges(Hashtable& target, const Hashtable& changes, 
   return changed;
 }
 
-void RoomClient::NoteOwnWrite(const Hashtable& changes, std::map<std::string, int>& pending) {
-  for (const auto& [key, value] : changes) ++pending[key];
+void RoomClient::NoteOwnWrite(int32_t actor, const Hashtable& changes, std::map<std::string, int>& pending) {
+  UnansweredWrite& write = unansweredWrites_.emplace_back(UnansweredWrite{actor, {}});
+  for (const auto& [key, value] : changes) {
+    ++pending[key];
+    write.keys.push_back(key);
+  }
+}
+
+void RoomClient::SettleOwnWrite() {
+  if (!unansweredWrites_.empty()) unansweredWrites_.pop_front();
+}
+
+void RoomClient::UndoRefusedWrite() {
+  if (unansweredWrites_.empty()) return;
+  const UnansweredWrite write = std::move(unansweredWrites_.front());
+  unansweredWrites_.pop_front();
+  Player* player = write.actor != 0 ? MutablePlayer(write.actor) : nullptr;
+  if (write.actor != 0 && !player) return;
+  Hashtable& local = player ? player->props : room_.props;
+  const Hashtable& server = player ? serverPlayerProps_[write.actor] : serverRoomProps_;
+  std::map<std::string, int>& pending = player ? pendingPlayerKeys_[write.actor] : pendingRoomKeys_;
+  // A key another own write still covers keeps that write's value: its echo or refusal settles it.
+  Hashtable changed;
+  for (const std::string& key : write.keys) {
+    auto count = pending.find(key);
+    if (count != pending.end() && --count->second > 0) continue;
+    if (count != pending.end()) pending.erase(count);
+    auto held = server.find(key);
+    auto mine = local.find(key);
+    if (held == server.end()) {
+      if (mine != local.end()) changed.emplace(key, Value());
+    } else if (mine == local.end() || !(mine->second == held->second)) {
+      changed.emplace(key, held->second);
+    }
+  }
+  if (changed.empty()) return;
+  MergeProperties(local, changed);
+  if (!listener_) return;
+  if (player) {
+    listener_->OnPlayerPropertiesChanged(*player, changed);
+  } else {
+    listener_->OnRoomPropertiesChanged(changed);
+  }
 }
 
 bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
@@ -323,14 +376,17 @@ bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
     return false;
   }
   MergeProperties(player->props, changes);
-  NoteOwnWrite(changes, pendingPlayerKeys_[actor]);
+  NoteOwnWrite(actor, changes, pendingPlayerKeys_[actor]);
   if (listener_) listener_->OnPlayerPropertiesChanged(*player, changes);
   return SendEncoded(bytes.Value(), Channel::Reliable);
 }
 
 void RoomClient::Handle(const Msg::PlayerPropsChanged& m) {
-  Player* player = InRoom() ? MutablePlayer(m.actor) : nullptr;
+  if (!InRoom()) return;
+  if (m.by == localActor_) SettleOwnWrite();
+  Player* player = MutablePlayer(m.actor);
   if (!player) return;
+  MergeProperties(serverPlayerProps_[m.actor], m.props);
   const Hashtable changed = ApplyChanges(player->props, m.props, m.by == localActor_, pendingPlayerKeys_[m.actor]);
   if (listener_ && !changed.empty()) listener_->OnPlayerPropertiesChanged(*player, changed);
 }

@@ -3,6 +3,7 @@
 // included, from one thread (the game's main thread); notifications arrive on it.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,8 @@ class RoomClient {
   bool RoomVisible() const { return room_.visible; }
   /// Merges `changes` into the local copy, raises OnRoomPropertiesChanged at once, then sends them; every
   /// other member raises the same notification. Last writer wins per key; a null value removes a key.
+  /// A write the server refuses (a protected key, the request budget...) is undone here: its keys go back
+  /// to the server's values (OnRoomPropertiesChanged for those that differ), then OnRequestRefused.
   bool SetRoomProperties(const Hashtable& changes);
   /// Master only (refused by the server otherwise).
   bool SetRoomOpen(bool open);
@@ -105,7 +108,8 @@ class RoomClient {
   /// This client's participant, or null when not in a room.
   const Player* LocalPlayer() const { return FindPlayer(localActor_); }
   int32_t LocalActor() const { return localActor_; }
-  /// Same as SetRoomProperties, for a participant of the room (any member may write any participant).
+  /// Same as SetRoomProperties, for a participant of the room (any member may write any participant's keys
+  /// but those the room's creator made its own, RoomOptions::selfOnlyPlayerKeys).
   /// False for an actor not in the room (synthetic participants are the game's own affair).
   bool SetPlayerProperties(int32_t actor, const Hashtable& changes);
   int32_t MasterActor() const { return room_.master; }
@@ -203,7 +207,12 @@ class RoomClient {
   void RemoveObject(int32_t viewId);
   static Hashtable ApplyChanges(Hashtable& target, const Hashtable& changes, bool ownEcho,
                                 std::map<std::string, int>& pending);
-  static void NoteOwnWrite(const Hashtable& changes, std::map<std::string, int>& pending);
+  /// Notes an own write sent with `changes` (of the room's properties when `actor` is 0).
+  void NoteOwnWrite(int32_t actor, const Hashtable& changes, std::map<std::string, int>& pending);
+  /// The server answered the oldest own write with its echo.
+  void SettleOwnWrite();
+  /// The server refused the oldest own write: keys no other own write still covers go back to the server's values.
+  void UndoRefusedWrite();
 
   TransportFactory makeTransport_;
   const Clock& clock_;
@@ -234,6 +243,15 @@ class RoomClient {
   int32_t nextViewSerial_ = 1;
   std::map<std::string, int> pendingRoomKeys_;  ///< own writes in flight, per key
   std::map<int32_t, std::map<std::string, int>> pendingPlayerKeys_;
+  /// Own property writes the server has not answered, in the order sent (it answers in that order).
+  struct UnansweredWrite {
+    int32_t actor;  ///< 0: the room's properties
+    std::vector<std::string> keys;
+  };
+  std::deque<UnansweredWrite> unansweredWrites_;
+  /// Properties as the server holds them (every relayed write applied), to undo refused own writes.
+  Hashtable serverRoomProps_;
+  std::map<int32_t, Hashtable> serverPlayerProps_;
   /// Stamp of the newest state packet applied, per (view id, sender).
   std::map<std::pair<int32_t, int32_t>, double> lastStateStamp_;
   bool syncScene_ = true;

@@ -23,6 +23,12 @@ struct RoomOptions {
   bool cleanupOnLeave = false;  ///< destroy a leaving participant's objects (off: they stay, the master controls them)
   Hashtable props;              ///< initial room properties
   std::vector<std::string> lobbyKeys;  ///< room properties shown in the lobby's room list
+  /// Who may write what, kept by the server for the room's life. Each entry names a key, or with a
+  /// trailing '*' every key that starts with the rest ("NextWeaponSpawn*"). A write that breaks them is
+  /// refused whole (ErrorCode::ProtectedKey): nothing changes and no one else hears of it. `props` and the
+  /// joiners' own initial properties are not writes and always pass.
+  std::vector<std::string> masterOnlyKeys;      ///< room keys only the master of the moment may write
+  std::vector<std::string> selfOnlyPlayerKeys;  ///< participant keys only that participant may write
 };
 
 /// A participant of the current room.

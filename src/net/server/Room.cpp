@@ -13,7 +13,9 @@ Room::Room(uint64_t serial_, std::string version_, std::string name_, const Room
       visible(options.visible),
       cleanupOnLeave(options.cleanupOnLeave),
       props(options.props),
-      lobbyKeys(options.lobbyKeys) {}
+      lobbyKeys(options.lobbyKeys),
+      masterOnlyKeys(options.masterOnlyKeys),
+      selfOnlyPlayerKeys(options.selfOnlyPlayerKeys) {}
 
 int32_t Room::AddMember(ConnectionId connection, std::string nickname, Hashtable playerProps) {
   const int32_t actor = nextActor_++;
@@ -80,6 +82,26 @@ void Room::Receivers(int32_t exceptActor, std::vector<ConnectionId>& out) const 
 
 bool Room::IsListedKey(std::string_view key) const {
   return std::find(lobbyKeys.begin(), lobbyKeys.end(), key) != lobbyKeys.end();
+}
+
+namespace {
+
+const std::string* FirstCovered(const KeyList& keys, const Hashtable& changes) {
+  if (keys.Empty()) return nullptr;
+  for (const auto& [key, value] : changes) {
+    if (keys.Covers(key)) return &key;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const std::string* Room::ProtectedRoomKey(int32_t writer, const Hashtable& changes) const {
+  return writer == master ? nullptr : FirstCovered(masterOnlyKeys, changes);
+}
+
+const std::string* Room::ProtectedPlayerKey(int32_t writer, int32_t target, const Hashtable& changes) const {
+  return writer == target ? nullptr : FirstCovered(selfOnlyPlayerKeys, changes);
 }
 
 RoomInfo Room::Listing() const {

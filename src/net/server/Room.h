@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/client/RoomTypes.h"
+#include "net/server/KeyList.h"
 #include "net/transport/Transport.h"
 #include "net/wire/Limits.h"
 #include "net/wire/Records.h"
@@ -75,6 +76,10 @@ class Room {
   RoomInfo Listing() const;
   std::vector<PlayerInfo> PlayerList() const;
   bool IsListedKey(std::string_view key) const;
+  /// The first key of `changes` that `writer` may not write into the room's properties, or null.
+  const std::string* ProtectedRoomKey(int32_t writer, const Hashtable& changes) const;
+  /// The first key of `changes` that `writer` may not write into participant `target`'s properties, or null.
+  const std::string* ProtectedPlayerKey(int32_t writer, int32_t target, const Hashtable& changes) const;
 
   uint64_t serial;  ///< creation order (random join prefers older rooms)
   std::string version;
@@ -85,6 +90,8 @@ class Room {
   bool cleanupOnLeave;
   Hashtable props;
   std::vector<std::string> lobbyKeys;
+  KeyList masterOnlyKeys;
+  KeyList selfOnlyPlayerKeys;
   std::string level;
   int32_t master = 0;
   std::map<int32_t, Member> members;  ///< by actor number

@@ -346,6 +346,8 @@ void ServerCore::Handle(ClientConnection& c, const Msg::CreateRoom& m) {
   options.cleanupOnLeave = m.cleanupOnLeave;
   options.props = m.props;
   options.lobbyKeys = m.lobbyKeys;
+  options.masterOnlyKeys = m.masterOnlyKeys;
+  options.selfOnlyPlayerKeys = m.selfOnlyPlayerKeys;
   auto room = std::make_unique<Room>(nextRoomSerial_++, c.version, name, options);
   if (!PrepareJoin(*room, m.nickname, m.playerProps, true)) {
     Refuse(c, m.kId, ErrorCode::InvalidArgument,
@@ -481,6 +483,11 @@ void ServerCore::Handle(ClientConnection& c, const Msg::KickPlayer& m) {
 void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
   if (!CheckInRoom(c, m.kId)) return;
   Room& room = *c.room;
+  if (const std::string* key = room.ProtectedRoomKey(c.actor, m.props)) {
+    Refuse(c, m.kId, ErrorCode::ProtectedKey,
+           "key " + Quoted(*key) + " of room " + Quoted(room.name) + " is written by its master only");
+    return;
+  }
   const auto bytes = JoinedBytes(room);
   Hashtable before = room.props;
   MergeProperties(room.props, m.props);
@@ -504,6 +511,11 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
   Room::Member* target = c.room->FindMember(m.actor);
   if (!target) {
     Refuse(c, m.kId, ErrorCode::NoSuchPlayer, "no actor " + std::to_string(m.actor) + " in the room");
+    return;
+  }
+  if (const std::string* key = c.room->ProtectedPlayerKey(c.actor, m.actor, m.props)) {
+    Refuse(c, m.kId, ErrorCode::ProtectedKey,
+           "key " + Quoted(*key) + " of actor " + std::to_string(m.actor) + " is written by that participant only");
     return;
   }
   const auto bytes = JoinedBytes(*c.room);

@@ -17,7 +17,8 @@
   X(JoinRandomRoom, 0x03, F(Props, expected) F(U8, expectedMaxPlayers) F(Name, nickname) F(Props, playerProps)) \
   X(CreateRoom, 0x04,                                                                                      \
     F(Name, name) F(U8, maxPlayers) F(Bool, visible) F(Bool, open) F(Bool, cleanupOnLeave) F(Props, props) \
-        F(Names, lobbyKeys) F(Name, nickname) F(Props, playerProps))                                       \
+        F(Names, lobbyKeys) F(Names, masterOnlyKeys) F(Names, selfOnlyPlayerKeys) F(Name, nickname)          \
+        F(Props, playerProps))                                                                             \
   X(JoinRoom, 0x05, F(Name, name) F(Name, nickname) F(Props, playerProps))                                 \
   X(LeaveRoom, 0x06, )                                                                                     \
   X(KickPlayer, 0x07, F(I32, actor))                                                                       \

@@ -22,6 +22,7 @@ const char* ErrorCodeName(ErrorCode code) {
     case ErrorCode::DecryptFailed: return "decrypt failed";
     case ErrorCode::Throttled: return "throttled";
     case ErrorCode::InvalidArgument: return "invalid argument";
+    case ErrorCode::ProtectedKey: return "protected key";
   }
   return "?";
 }

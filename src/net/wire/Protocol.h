@@ -39,8 +39,9 @@ enum class ErrorCode : uint8_t {
   DecryptFailed,
   Throttled,
   InvalidArgument,
+  ProtectedKey,  ///< a property write names a key the room's creator gave to the master or to its participant
 };
-inline constexpr ErrorCode kLastErrorCode = ErrorCode::InvalidArgument;
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::ProtectedKey;
 const char* ErrorCodeName(ErrorCode code);
 
 /// Why a connection ended.

@@ -122,7 +122,7 @@ class RawClient {
 /// A room "r" made by a raw client (actor 1, master) with RoomClient "Bo" (actor 2) in it.
 struct RawRoom {
   explicit RawRoom(const ServerConfig& config = {}, Hashtable props = {}) : h({}, config), ann(h, "Ann") {
-    ann.Send(Msg::CreateRoom{"r", 0, true, true, false, std::move(props), {}, "Ann", {}});
+    ann.Send(Msg::CreateRoom{"r", 0, true, true, false, std::move(props), {}, {}, {}, "Ann", {}});
     ann.Run();
     bo = &h.Joiner("Bo", "r");
   }
@@ -288,7 +288,7 @@ TEST(MessageLimits, AJoinWhoseJoinedRoomWouldNotFitOneMessageIsRefusedAndChanges
        nullptr},
       // A JoinedRoom repeats what a CreateRoom sends and adds the actor numbers and the level.
       {"creation filling a message",
-       Sized(Msg::CreateRoom{"big", 0, true, true, false, {}, {}, "Cy", PropsOfSize(20000)}, &Msg::CreateRoom::props,
+       Sized(Msg::CreateRoom{"big", 0, true, true, false, {}, {}, {}, {}, "Cy", PropsOfSize(20000)}, &Msg::CreateRoom::props,
              kMax),
        0, false, ErrorCode::InvalidArgument, nullptr},
   };
@@ -299,7 +299,7 @@ TEST(MessageLimits, AJoinWhoseJoinedRoomWouldNotFitOneMessageIsRefusedAndChanges
     std::vector<std::unique_ptr<RawClient>> hosts;
     for (int i = 0; i < c.moreFullRooms; ++i) {
       auto& host = hosts.emplace_back(std::make_unique<RawClient>(r.h, "Host"));
-      host->Send(Msg::CreateRoom{"full" + std::to_string(i), 0, true, true, false, PropsOfSize(60000), {}, "H", {}});
+      host->Send(Msg::CreateRoom{"full" + std::to_string(i), 0, true, true, false, PropsOfSize(60000), {}, {}, {}, "H", {}});
       host->Run();
       ASSERT_EQ(host->Got<Msg::JoinedRoom>().size(), 1u);
     }

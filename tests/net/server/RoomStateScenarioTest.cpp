@@ -12,7 +12,10 @@ using namespace NetTest;
 
 TEST(RoomState, RoomPropertiesMergeLocallyAtOnceThenReachEveryOtherMember) {
   LoopbackHarness h;
-  Peer& a = h.Creator("Ann", "r", RoomOptions{4, true, true, false, {{"started", Value(false)}}, {}});
+  RoomOptions options;
+  options.maxPlayers = 4;
+  options.props = {{"started", Value(false)}};
+  Peer& a = h.Creator("Ann", "r", options);
   Peer& b = h.Joiner("Bo", "r");
   a.events.Take();
   a.client->SetRoomProperties({{"gameStartsIn", Value(12.5)}});
