@@ -1,6 +1,8 @@
 #include "game/match/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -10,34 +12,40 @@
 #include "game/match/GameMap.h"
 #include "game/session/DataCarrier.h"
 #include "game/session/GameApplication.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 #include "game/session/StoredKeys.h"
 
 namespace Orvane {
 
+namespace P = MatchProtocol;
+
 namespace {
 
 NetSession& Session() { return GameApplication::Current().net(); }
+
+int CharacterCount() { return static_cast<int>(DataCarrier::Current().characters.size()); }
+
+// Whole seconds of a span of service time, which the readers keep within about +-kMaxServiceTime.
+int WholeSeconds(double seconds) {
+  if (!(std::fabs(seconds) < static_cast<double>(INT32_MAX))) return 0;
+  return static_cast<int>(seconds);
+}
+
+void LogIgnored(const char* what, const std::string& reason) {
+  Engine::Log::Current().Warning("Ignored ", what, ": ", reason, ".");
+}
 
 template <class F, class... A>
 void CallHook(const F& hook, A&&... args) {
   if (hook) hook(std::forward<A>(args)...);
 }
 
-/// Points `out` at `key` of `table` when present as a T (else null). False when present with another type: the
-/// caller then abandons the handling, and the next change handles it afresh.
-template <class T>
-bool ReadIfPresent(const Net::Hashtable& table, const char* key, const T*& out) {
-  out = nullptr;
-  if (!table.count(key)) return true;
-  out = Net::FindAs<T>(table, key);
-  return out != nullptr;
-}
-
-Net::Hashtable Scores(const Net::Vec3& score) {
-  return {{"kills", Net::Value(int32_t{Engine::Mathf::RoundToInt(score.x)})},
-          {"deaths", Net::Value(int32_t{Engine::Mathf::RoundToInt(score.y)})},
-          {"otherScore", Net::Value(int32_t{Engine::Mathf::RoundToInt(score.z)})}};
+// Scores that passed the protocol's checks, as the synthetic participant's counts.
+Net::Hashtable Scores(const P::BotScore& score) {
+  return {{P::kKills, Net::Value(P::ScoreCount(score.x))},
+          {P::kDeaths, Net::Value(P::ScoreCount(score.y))},
+          {P::kOtherScore, Net::Value(P::ScoreCount(score.z))}};
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ float GameManager::countdown() const { return static_cast<float>(gameStartsIn - 
 void GameManager::Awake() {
   RegisterMethod("CheckIfAllPlayersReady", &GameManager::CheckIfAllPlayersReady);
   RegisterMethod("CheckPlayersLeft", &GameManager::CheckPlayersLeft);
-  RegisterMethod("SomeoneDied", &GameManager::SomeoneDied);
+  RegisterMethod(P::kSomeoneDied, &GameManager::SomeoneDied);
 
   GameApplication& game = static_cast<GameApplication&>(app());
   game.match().instance = this;
@@ -63,13 +71,8 @@ void GameManager::Awake() {
   playerTemplate = prefs.GetString(StoredKeys::kSelectedPlayerName);
 
   const Net::Hashtable& room = game.net().client().RoomProperties();
-  hasBots = room.count("botNames") > 0;
-  if (hasBots) {
-    if (const auto* names = Net::FindAs<std::vector<std::string>>(room, "botNames")) bn = *names;
-    if (const auto* scores = Net::FindAs<std::vector<Net::Vec3>>(room, "botScores")) bs = *scores;
-    if (const auto* characters = Net::FindAs<std::vector<int32_t>>(room, "botCharacters")) bc = *characters;
-    bots = GenerateBotPlayers();
-  }
+  hasBots = room.count(P::kBotNames) > 0;
+  if (hasBots) TakeBotArrays();
 
   game.device().sleepTimeout = Engine::Device::kNeverSleep;
 }
@@ -95,7 +98,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Ready() {
-  if (NetPlayerPtr local = Session().LocalPlayer()) local->SetCustomProperties({{"score", Net::Value(int32_t{0})}});
+  if (NetPlayerPtr local = Session().LocalPlayer()) P::WriteScore(*local, P::kReady);
   Spawn();
   if (hasBots && Session().client().IsMaster()) {
     for (size_t i = 0; i < bn.size(); ++i) SpawnBot(static_cast<int>(i));
@@ -105,13 +108,14 @@ void GameManager::Ready() {
 void GameManager::CheckIfAllPlayersReady() {
   if (isGameOver || startingCountdownStarted) return;
   for (const NetPlayerPtr& player : Session().RealPlayers()) {
-    if (player->GetInt("score") == -1) return;
+    const SharedValue<int32_t> score = P::ReadScore(player->customProperties());
+    if (score.refused() || score.value_or(P::kReady) == P::kNotReady) return;
   }
   if (Session().client().IsMaster()) StartGamePrepare();
 }
 
 void GameManager::StartGamePrepare() {
-  Session().client().SetRoomProperties({{"gameStartsIn", Net::Value(Session().ServerTime() + preparationTime)}});
+  P::WriteGameStartsIn(Session().client(), Session().ServerTime() + preparationTime);
 }
 
 void GameManager::StartGameTimer() {
@@ -121,12 +125,12 @@ void GameManager::StartGameTimer() {
     return;
   }
   startRoundWhenTimeIsSynced = false;
-  Session().client().SetRoomProperties({{"gameStartTime", Net::Value(now)}});
+  P::WriteGameStartTime(Session().client(), now);
 }
 
 void GameManager::CheckPlayersLeft() {
   if (GetPlayerList().size() <= 1 && Session().client().MaxPlayers() >= 2) {
-    Session().client().SetRoomProperties({{"gameStartTime", Net::Value(0.0)}});
+    P::WriteGameStartTime(Session().client(), 0.0);
   }
 }
 
@@ -136,14 +140,14 @@ void GameManager::Update() {
   if (startingCountdownStarted && playerControllers.size() >= 2 && !gameStarted && !doneGameStart) {
     if (Session().client().IsMaster()) {
       doneGameStart = true;
-      Session().client().SetRoomProperties({{"started", Net::Value(true)}});
+      P::WriteStarted(Session().client());
       StartGameTimer();
     }
     CancelInvoke("CheckIfAllPlayersReady");
   }
 
   if (!gameStarted && playerRankings.empty()) {
-    const bool* started = Net::FindAs<bool>(Session().client().RoomProperties(), "started");
+    const SharedValue<bool> started = P::ReadStarted(Session().client().RoomProperties());
     if (!started) return;
     gameStarted = *started;
   }
@@ -151,7 +155,7 @@ void GameManager::Update() {
   if (startRoundWhenTimeIsSynced) StartGameTimer();
 
   elapsedTime = Session().ServerTime() - startTime;
-  remainingTime = static_cast<int>(elapsedTime);
+  remainingTime = WholeSeconds(elapsedTime);
 
   if (Session().client().IsMaster() && playerControllers.size() <= 1 && gameStarted && !isGameOver) DecideEnd();
 
@@ -165,7 +169,7 @@ void GameManager::DecideEnd() {
   std::vector<std::string> rankings;
   for (const NetPlayerPtr& player : sorted) rankings.push_back(player->name());
   if (sorted.size() < 2) SetIsDraw(false);
-  Session().client().SetRoomProperties({{"rankings", Net::Value(rankings)}, {"draw", Net::Value(isDraw())}});
+  P::WriteRankings(Session().client(), rankings, isDraw());
 }
 
 void GameManager::QuitMatch() { Session().client().LeaveRoom(); }
@@ -217,8 +221,8 @@ std::vector<NetPlayerPtr> GameManager::GenerateBotPlayers() {
     std::vector<NetPlayerPtr> created;
     for (size_t i = 0; i < bn.size(); ++i) {
       Net::Hashtable properties = Scores(bs[i]);
-      properties["bot"] = Net::Value(int32_t{0});
-      properties["character"] = Net::Value(bc[i]);
+      properties[P::kBot] = Net::Value(int32_t{0});
+      properties[P::kCharacter] = Net::Value(bc[i]);
       created.push_back(std::make_shared<NetPlayer>(Session(), bn[i], std::move(properties)));
     }
     return created;
@@ -249,13 +253,15 @@ PlayerController* GameManager::GetPlayerControllerOfPlayer(const std::string& na
 }
 
 void GameManager::UpdateBotStats() {
-  std::vector<Net::Vec3> scores;
+  std::vector<P::BotScore> scores;
   for (const NetPlayerPtr& bot : bots) {
-    scores.push_back({static_cast<float>(bot->GetInt("kills")), static_cast<float>(bot->GetInt("deaths")),
-                      static_cast<float>(bot->GetInt("otherScore"))});
+    const Net::Hashtable& counts = bot->customProperties();
+    scores.push_back({static_cast<float>(P::ReadKills(counts).value_or(0)),
+                      static_cast<float>(P::ReadDeaths(counts).value_or(0)),
+                      static_cast<float>(P::ReadOtherScore(counts).value_or(0))});
   }
   bs = scores;
-  Session().client().SetRoomProperties({{"botScores", Net::Value(std::move(scores))}});
+  P::WriteBotScores(Session().client(), scores);
 }
 
 void GameManager::SomeoneDied(std::string dying, std::string killer) {
@@ -265,7 +271,7 @@ void GameManager::SomeoneDied(std::string dying, std::string killer) {
 void GameManager::DoEmote(int id) {
   if (!ourPlayer || ourPlayer->isDead) return;
   if (auto* view = ourPlayer->object().GetComponent<NetworkView>()) {
-    view->RPC("Emote", Net::RpcTarget::All, {int32_t{id}});
+    view->RPC(P::kEmote, Net::RpcTarget::All, {int32_t{id}});
   }
 }
 
@@ -277,54 +283,51 @@ void GameManager::RemovePlayerController(PlayerController& controller) {
 }
 
 void GameManager::OnRoomPropertiesUpdate(const Net::Hashtable& changed) {
-  const Net::Hashtable& room = Session().client().RoomProperties();
-
-  const double* startsIn = nullptr;
-  if (!ReadIfPresent(changed, "gameStartsIn", startsIn)) return;
+  const SharedValue<double> startsIn = P::ReadGameStartsIn(changed);
+  if (startsIn.refused()) return LogIgnored("a countdown", startsIn.reason());
   if (startsIn) {
     startingCountdownStarted = true;
     gameStartsIn = *startsIn;
   }
 
-  const double* start = nullptr;
-  if (!ReadIfPresent(changed, "gameStartTime", start)) return;
+  const SharedValue<double> start = P::ReadGameStartTime(changed);
+  if (start.refused()) return LogIgnored("a match clock origin", start.reason());
   if (start) startTime = *start;
 
-  const std::vector<std::string>* rankings = nullptr;
-  if (!ReadIfPresent(changed, "rankings", rankings)) return;
+  const SharedValue<std::vector<std::string>> rankings =
+      P::ReadRankings(changed, Session().client().MaxPlayers() + bots.size());
+  if (rankings.refused()) return LogIgnored("rankings", rankings.reason());
   if (rankings) {
-    const bool* draw = Net::FindAs<bool>(changed, "draw");
-    if (!draw) return;
+    const SharedValue<bool> draw = P::ReadDraw(changed);
+    if (!draw) return LogIgnored("rankings", "they came without a boolean \"draw\"");
     playerRankings = *rankings;
     SetIsDraw(*draw);
   }
 
-  const std::vector<std::string>* names = nullptr;
-  if (!ReadIfPresent(changed, "botNames", names)) return;
-  if (names) {
-    const auto* current = Net::FindAs<std::vector<std::string>>(room, "botNames");
-    if (!current) return;
-    bn = *current;
+  if (changed.count(P::kBotNames) || changed.count(P::kBotCharacters)) {
+    if (!TakeBotArrays()) return;
+  } else if (changed.count(P::kBotScores)) {
+    const SharedValue<std::vector<P::BotScore>> scores =
+        P::ReadBotScores(Session().client().RoomProperties(), bots.empty() ? bn.size() : bots.size());
+    if (!scores) return LogIgnored("bot scores", scores.reason());
+    bs = *scores;
     bots = GenerateBotPlayers();
   }
+}
 
-  const std::vector<Net::Vec3>* scores = nullptr;
-  if (!ReadIfPresent(changed, "botScores", scores)) return;
-  if (scores) {
-    const auto* current = Net::FindAs<std::vector<Net::Vec3>>(room, "botScores");
-    if (!current) return;
-    bs = *current;
-    bots = GenerateBotPlayers();
+bool GameManager::TakeBotArrays() {
+  const Net::RoomClient& client = Session().client();
+  const SharedValue<P::BotArrays> arrays =
+      P::ReadBots(client.RoomProperties(), P::BotPlaces(client.MaxPlayers()), CharacterCount());
+  if (!arrays) {
+    if (arrays.refused()) LogIgnored("the bot arrays", arrays.reason());
+    return false;
   }
-
-  const std::vector<int32_t>* characters = nullptr;
-  if (!ReadIfPresent(changed, "botCharacters", characters)) return;
-  if (characters) {
-    const auto* current = Net::FindAs<std::vector<int32_t>>(room, "botCharacters");
-    if (!current) return;
-    bc = *current;
-    bots = GenerateBotPlayers();
-  }
+  bn = arrays->names;
+  bs = arrays->scores;
+  bc = arrays->characters;
+  bots = GenerateBotPlayers();
+  return true;
 }
 
 void GameManager::OnPlayerLeftRoom(const NetPlayer& player) {

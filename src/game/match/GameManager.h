@@ -12,9 +12,9 @@
 #include "game/match/KillData.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/PlayerSorter.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/NetPlayer.h"
 #include "game/session/RoomCallbacks.h"
-#include "net/wire/Vec.h"
 
 namespace Orvane {
 
@@ -62,7 +62,7 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   /// Whether the room carried "botNames" when the manager was set up.
   bool hasBots = false;
   std::vector<std::string> bn;
-  std::vector<Net::Vec3> bs;
+  std::vector<MatchProtocol::BotScore> bs;
   std::vector<int32_t> bc;
   /// The synthetic bot participants, in bot-index order.
   std::vector<NetPlayerPtr> bots;
@@ -160,6 +160,8 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   /// Takes a random point from the chosen map's list; logs `logName` + the index.
   bool TakeSpawnPoint(const char* logName, int& index, Engine::Vec3& position);
   void DecideEnd();
+  /// bn, bs and bc from the room's bot arrays when they pass the protocol's checks (logged when they do not).
+  bool TakeBotArrays();
 };
 
 }  // namespace Orvane

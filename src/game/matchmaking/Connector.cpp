@@ -6,21 +6,13 @@
 #include "engine/core/Log.h"
 #include "game/frontend/CharacterSelector.h"
 #include "game/session/GameApplication.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/StoredKeys.h"
 #include "game/session/ValueConversion.h"
 
 namespace Orvane {
 
-namespace {
-// Room and player property keys of the match protocol.
-constexpr const char* kStarted = "started";
-constexpr const char* kMap = "map";
-constexpr const char* kIsInMatchmaking = "isInMatchmaking";
-constexpr const char* kCustomAllowBots = "customAllowBots";
-constexpr const char* kBotNames = "botNames";
-constexpr const char* kBotScores = "botScores";
-constexpr const char* kBotCharacters = "botCharacters";
-}  // namespace
+namespace P = MatchProtocol;
 
 Connector* Connector::instance() { return GameApplication::Current().connectorInstance; }
 
@@ -69,46 +61,60 @@ void Connector::KeepConnected() {
 void Connector::LoadWhenFull() {
   Net::RoomClient& client = net().client();
   if (totalPlayerCount >= client.MaxPlayers() && !inCustom) loadNow = true;
-  if (loadNow && client.IsMaster()) {
-    client.SetRoomOpen(false);
-    client.LoadLevel(gameSceneName);
+  if (!loadNow || !client.IsMaster()) return;
+  // Closing the room for a load that cannot happen would leave everyone waiting in it.
+  if (gameSceneName.empty() || !app().scenes().Has(gameSceneName)) {
+    if (!toldCannotLoad_) {
+      app().log().Error("The room is full but this menu cannot load the match scene \"", gameSceneName,
+                        "\"; the room stays open.");
+      toldCannotLoad_ = true;
+    }
+    return;
   }
+  client.SetRoomOpen(false);
+  client.LoadLevel(gameSceneName);
 }
 
 void Connector::OnConnectedToMaster() { net().client().JoinLobby(); }
 
 void Connector::FindMatch() {
-  const Net::Hashtable expected{{kIsInMatchmaking, Net::Value(true)},
-                                {kMap, Net::Value(app().prefs().GetInt(StoredKeys::kMap))}};
-  net().client().JoinRandomRoom(expected, 0);
+  Net::RoomClient& client = net().client();
+  if (client.GetRoomState() == Net::RoomState::Joining) {
+    cancelWhenJoined_ = false;  // searching again: the join on its way serves
+    return;
+  }
+  client.JoinRandomRoom(P::QuickMatchFilter(app().prefs().GetInt(StoredKeys::kMap)), 0);
 }
 
 void Connector::OnJoinRandomFailed(Net::ErrorCode, const std::string&) {
+  if (cancelWhenJoined_) {
+    cancelWhenJoined_ = false;
+    return;
+  }
   Net::RoomClient& client = net().client();
   if (!client.IsConnectedAndReady()) return;
-  Net::RoomOptions options;
-  options.maxPlayers = static_cast<uint8_t>(requiredPlayers);
-  options.visible = true;
-  options.cleanupOnLeave = false;
-  options.props = {{kStarted, Net::Value(false)},
-                   {kMap, Net::Value(int32_t{app().random().Range(0, static_cast<int>(maps.size()))})},
-                   {kIsInMatchmaking, Net::Value(true)}};
-  options.lobbyKeys = {kIsInMatchmaking};
-  client.CreateRoom("", options);
+  const int32_t map = app().random().Range(0, static_cast<int>(maps.size()));
+  client.CreateRoom("", P::QuickMatchRoom(requiredPlayers, map));
 }
 
+void Connector::OnCreateRoomFailed(Net::ErrorCode, const std::string&) { cancelWhenJoined_ = false; }
+void Connector::OnJoinRoomFailed(Net::ErrorCode, const std::string&) { cancelWhenJoined_ = false; }
+
 void Connector::OnJoinedRoom() {
+  if (cancelWhenJoined_) {
+    cancelWhenJoined_ = false;
+    CancelMatchmaking();
+    return;
+  }
   Net::RoomClient& client = net().client();
-  const bool* matchmaking = Net::FindAs<bool>(client.RoomProperties(), kIsInMatchmaking);
-  inCustom = !(matchmaking && *matchmaking);
+  inCustom = !P::ReadIsInMatchmaking(client.RoomProperties()).value_or(false);
   // Readiness first, on its own: the match's readiness check reads "score" alone.
-  client.SetPlayerProperties(client.LocalActor(), {{"score", Net::Value(int32_t{-1})}});
-  client.SetPlayerProperties(client.LocalActor(),
-                             {{"kills", Net::Value(int32_t{0})},
-                              {"deaths", Net::Value(int32_t{0})},
-                              {"otherScore", Net::Value(int32_t{0})},
-                              {"character", Net::Value(int32_t{DataCarrier::Current().chosenCharacter})}});
+  if (NetPlayerPtr local = net().LocalPlayer()) {
+    P::WriteScore(*local, P::kNotReady);
+    P::WriteStartingStats(*local, DataCarrier::Current().chosenCharacter);
+  }
   UpdatePlayerCount();
+  if (!client.InRoom()) return;  // the join overfilled the room and was given back
   if (client.IsMaster() && createBots && !inCustom) {
     curBots.clear();
     Invoke("StartCreatingBots", startCreatingBotsAfter);
@@ -132,6 +138,20 @@ void Connector::OnMasterClientSwitched(const NetPlayer&) {
   TakeOverBotCreation();
 }
 
+// Whatever the reason the room was left, its bot chains and its decisions end with it.
+void Connector::OnLeftRoom() {
+  StopBotCreation();
+  curBots.clear();
+  totalPlayerCount = 0;
+  loadNow = false;
+  takeOverOnMasterSwitch_ = false;
+}
+
+void Connector::OnDisconnected(Net::DisconnectCause) {
+  cancelWhenJoined_ = false;
+  StopBotCreation();
+}
+
 // A new master, or the master once more (a further chain beside its own).
 void Connector::TakeOverBotCreation() {
   if (!net().client().IsMaster() || !createBots) return;
@@ -139,24 +159,26 @@ void Connector::TakeOverBotCreation() {
   Invoke("StartCreatingBots", curBots.empty() ? startCreatingBotsAfter : BotCreationDelay());
 }
 
+void Connector::StopBotCreation() {
+  CancelInvoke("StartCreatingBots");
+  CancelInvoke("CreateABot");
+}
+
 void Connector::OnRoomPropertiesUpdate(const Net::Hashtable&) { UpdatePlayerCount(); }
 
 void Connector::CancelMatchmaking() {
-  net().client().LeaveRoom();
+  Net::RoomClient& client = net().client();
+  if (client.InRoom()) {
+    client.LeaveRoom();
+  } else if (client.GetRoomState() == Net::RoomState::Joining) {
+    cancelWhenJoined_ = true;  // the service cannot take a join back: leave once it arrives
+  }
+  StopBotCreation();
   curBots.clear();
 }
 
 void Connector::CreateCustomGame(int selectedMap, int maxPlayers, bool allowBots) {
-  Net::RoomOptions options;
-  options.maxPlayers = static_cast<uint8_t>(maxPlayers);
-  options.visible = true;
-  options.cleanupOnLeave = false;
-  options.props = {{kStarted, Net::Value(false)},
-                   {kMap, Net::Value(int32_t{selectedMap})},
-                   {kCustomAllowBots, Net::Value(allowBots)},
-                   {kIsInMatchmaking, Net::Value(false)}};
-  options.lobbyKeys = {kStarted, kMap, kCustomAllowBots, kIsInMatchmaking};
-  net().client().CreateRoom(net().client().LocalName(), options);
+  net().client().CreateRoom(net().client().LocalName(), P::CustomRoom(maxPlayers, selectedMap, allowBots));
   waittime = 3 * maxPlayers;
 }
 
@@ -168,9 +190,9 @@ void Connector::StartGameWaiting() {
 Engine::Routine Connector::StartGame() {
   if (waittime > 0) co_await Engine::WaitForSeconds{static_cast<float>(waittime)};
   if (!isInCustomGame()) co_return;
-  const bool* allowBots = Net::FindAs<bool>(net().client().RoomProperties(), kCustomAllowBots);
+  const SharedValue<bool> allowBots = P::ReadCustomAllowBots(net().client().RoomProperties());
   if (!allowBots) {
-    app().log().Warning("The custom room has no boolean \"", kCustomAllowBots, "\"; the game is not started.");
+    app().log().Warning("The custom room has no boolean \"", P::kCustomAllowBots, "\"; the game is not started.");
     co_return;
   }
   if (*allowBots) {
@@ -183,55 +205,61 @@ Engine::Routine Connector::StartGame() {
 }
 
 void Connector::StartCreatingBots() {
+  if (!net().client().IsMaster()) return;
   bnp = app().random().Range(0, kMaxFirstBotNumber + 1);
   Invoke("CreateABot", BotCreationDelay());
 }
 
 float Connector::BotCreationDelay() { return app().random().Range(minBotCreationTime, maxBotCreationTime); }
 
+int Connector::CharacterCount() const {
+  if (characterSelector) return static_cast<int>(characterSelector->characters.size());
+  return static_cast<int>(DataCarrier::Current().characters.size());
+}
+
 void Connector::CreateABot() {
-  if (!net().client().InRoom()) return;
+  Net::RoomClient& client = net().client();
+  // A bot decided after the load would reach the others after they set up the match without it.
+  if (!client.IsMaster() || loadNow || !client.RoomOpen() || totalPlayerCount >= client.MaxPlayers()) return;
   Bot bot;
   Engine::Random& random = app().random();
   if (!botPrefixes.empty()) bot.name = botPrefixes[static_cast<size_t>(random.Range(0, static_cast<int>(botPrefixes.size())))];
   bot.name += std::to_string(bnp);
   ++bnp;
-  const size_t characterCount = characterSelector ? characterSelector->characters.size() : 0;
-  bot.characterUsing = random.Range(0, static_cast<int>(characterCount));
+  bot.characterUsing = random.Range(0, CharacterCount());
   curBots.push_back(std::move(bot));
-  WriteBots();
+  if (!WriteBots()) {
+    curBots.pop_back();
+    app().log().Warning("The bot arrays could not be written; bot creation ends.");
+    return;
+  }
   Invoke("CreateABot", BotCreationDelay());
   app().log().Info("New bot created!");
 }
 
 // The three arrays always travel together, so every reader sees them with equal lengths.
-void Connector::WriteBots() {
-  std::vector<std::string> names;
-  std::vector<Net::Vec3> scores;
-  std::vector<int32_t> characters;
+bool Connector::WriteBots() {
+  P::BotArrays arrays;
   for (const Bot& bot : curBots) {
-    names.push_back(bot.name);
-    scores.push_back(ValueConversion::ToNet(bot.scores));
-    characters.push_back(bot.characterUsing);
+    arrays.names.push_back(bot.name);
+    arrays.scores.push_back(ValueConversion::ToNet(bot.scores));
+    arrays.characters.push_back(bot.characterUsing);
   }
-  net().client().SetRoomProperties({{kBotNames, Net::Value(std::move(names))},
-                                    {kBotScores, Net::Value(std::move(scores))},
-                                    {kBotCharacters, Net::Value(std::move(characters))}});
+  return P::WriteBots(net().client(), arrays);
 }
 
 std::optional<std::vector<Bot>> Connector::ReadRoomBots() const {
-  const Net::Hashtable& props = net().client().RoomProperties();
-  if (props.find(kBotNames) == props.end()) return std::vector<Bot>{};
-  const auto* names = Net::FindAs<std::vector<std::string>>(props, kBotNames);
-  const auto* scores = Net::FindAs<std::vector<Net::Vec3>>(props, kBotScores);
-  const auto* characters = Net::FindAs<std::vector<int32_t>>(props, kBotCharacters);
-  if (!names || !scores || !characters || scores->size() != names->size() || characters->size() != names->size()) {
-    app().log().Warning("The room's bot arrays are incomplete or ill-typed; ignored until they change.");
+  const Net::RoomClient& client = net().client();
+  const SharedValue<P::BotArrays> arrays =
+      P::ReadBots(client.RoomProperties(), P::BotPlaces(client.MaxPlayers()), CharacterCount());
+  if (arrays.refused()) {
+    app().log().Warning("The room's bot arrays are ignored until they change: ", arrays.reason(), ".");
     return std::nullopt;
   }
   std::vector<Bot> bots;
-  for (size_t i = 0; i < names->size(); ++i) {
-    bots.push_back(Bot{(*names)[i], ValueConversion::ToEngine((*scores)[i]), (*characters)[i]});
+  if (!arrays) return bots;
+  for (size_t i = 0; i < arrays->size(); ++i) {
+    bots.push_back(Bot{arrays->names[i], ValueConversion::ToEngine(arrays->scores[i]), arrays->characters[i]});
   }
   return bots;
 }
@@ -241,15 +269,32 @@ std::vector<Bot> Connector::GetBotList() const { return ReadRoomBots().value_or(
 void Connector::UpdatePlayerCount() {
   Net::RoomClient& client = net().client();
   int n = client.PlayerCount();
-  if (client.RoomProperties().find(kBotNames) != client.RoomProperties().end()) {
+  if (client.RoomProperties().count(P::kBotNames)) {
     if (!client.IsMaster()) {
       std::optional<std::vector<Bot>> bots = ReadRoomBots();
       if (!bots) return;
       curBots = std::move(*bots);
+      if (LeaveIfOverfilled(curBots.size())) return;
     }
     n += static_cast<int>(curBots.size());
   }
   totalPlayerCount = n;
+}
+
+// Participants keep their places in joining order (actor numbers grow with each join); a join that crossed the
+// master's last bots on their way has none left and goes, so everyone agrees on who takes part.
+bool Connector::LeaveIfOverfilled(size_t bots) {
+  Net::RoomClient& client = net().client();
+  int place = 1;
+  for (const Net::Player& player : client.Players()) {
+    if (player.actor < client.LocalActor()) ++place;
+  }
+  if (place + static_cast<int>(bots) <= client.MaxPlayers()) return false;
+  const bool searchAgain = !inCustom;
+  app().log().Info("The room filled up with bots as this player joined; ", searchAgain ? "searching again." : "leaving it.");
+  CancelMatchmaking();
+  if (searchAgain) FindMatch();
+  return true;
 }
 
 }  // namespace Orvane

@@ -49,7 +49,8 @@ class Connector : public Engine::Component, public RoomCallbacks, public Connect
 
   /// Joins a random open quick-match room on the stored map.
   void FindMatch();
-  /// Leaves the room and forgets its bots.
+  /// Leaves the room and forgets its bots; pressed while a join or creation is on its way, it leaves as soon as
+  /// that room is joined (and a search that fails creates nothing).
   void CancelMatchmaking();
   void CreateCustomGame(int selectedMap, int maxPlayers, bool allowBots);
   /// The custom room's start button (master): shows the waiting panel and starts StartGame.
@@ -59,7 +60,8 @@ class Connector : public Engine::Component, public RoomCallbacks, public Connect
 
   /// Draws the first bot number and schedules the first CreateABot.
   void StartCreatingBots();
-  /// Adds one bot to the room and schedules the next.
+  /// Adds one bot to the room and schedules the next; on the master of an open room with a free place whose load
+  /// is not decided yet, else the chain ends here.
   void CreateABot();
   /// The bots as the room's properties describe them (empty when there are none or they are malformed).
   std::vector<Bot> GetBotList() const;
@@ -68,25 +70,39 @@ class Connector : public Engine::Component, public RoomCallbacks, public Connect
 
   void OnConnectedToMaster() override;
   void OnJoinRandomFailed(Net::ErrorCode code, const std::string& message) override;
+  void OnCreateRoomFailed(Net::ErrorCode code, const std::string& message) override;
+  void OnJoinRoomFailed(Net::ErrorCode code, const std::string& message) override;
   void OnJoinedRoom() override;
   void OnPlayerEnteredRoom(const NetPlayer& player) override;
   void OnPlayerLeftRoom(const NetPlayer& player) override;
   void OnRoomPropertiesUpdate(const Net::Hashtable& changed) override;
   void OnMasterClientSwitched(const NetPlayer& newMaster) override;
+  void OnLeftRoom() override;
+  void OnDisconnected(Net::DisconnectCause cause) override;
 
  private:
   NetSession& net() const;
   void KeepConnected();
   void LoadWhenFull();
-  /// The room's bots, or nothing when its bot arrays are missing pieces, ill-typed or of unequal lengths.
+  /// The room's bots (none without "botNames"), or nothing when its bot arrays do not pass the protocol's checks.
   std::optional<std::vector<Bot>> ReadRoomBots() const;
+  int CharacterCount() const;
   float BotCreationDelay();
-  void WriteBots();
+  bool WriteBots();
   /// On the master: carries on adding bots after those already in the room.
   void TakeOverBotCreation();
+  /// Ends every bot chain of this Connector: both scheduled calls.
+  void StopBotCreation();
+  /// A participant whose join overfilled the room (its place is taken by bots announced meanwhile) gives the
+  /// place back: it leaves and, in a quick match, searches again.
+  bool LeaveIfOverfilled(size_t bots);
 
   /// The master left: the service names its successor only after the departure, so the take-over waits.
   bool takeOverOnMasterSwitch_ = false;
+  /// Cancel was pressed while a join or creation was on its way.
+  bool cancelWhenJoined_ = false;
+  /// The reason a full room is not loaded was logged.
+  bool toldCannotLoad_ = false;
 };
 
 }  // namespace Orvane

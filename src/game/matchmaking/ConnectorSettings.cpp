@@ -16,6 +16,10 @@ std::optional<ConnectorSettings> ConnectorSettings::Parse(const std::string& jso
                   read("minBotCreationTime", s.minBotCreationTime) &&
                   read("maxBotCreationTime", s.maxBotCreationTime) && read("botPrefixes", s.botPrefixes);
   if (!ok) return std::nullopt;
+  if (s.gameSceneName.empty()) {
+    error = "\"gameSceneName\" must name the match scene";
+    return std::nullopt;
+  }
   if (s.requiredPlayers < 1 || s.requiredPlayers > 255) {
     error = "\"requiredPlayers\" must be 1 to 255";
     return std::nullopt;

@@ -11,7 +11,7 @@ namespace Orvane {
 struct ConnectorSettings {
   /// Sent when connecting; peers of other versions never meet.
   std::string gameVersion = "0.1";
-  /// The match scene.
+  /// The match scene; the data must name one.
   std::string gameSceneName;
   /// Maximum participants of a quick-match room, 1 to 255 (it travels as a byte).
   int requiredPlayers = 6;

@@ -22,13 +22,11 @@ const Net::Hashtable& NetPlayer::customProperties() const {
   return player ? player->props : kNone;
 }
 
-void NetPlayer::SetCustomProperties(const Net::Hashtable& changes) {
-  if (!isSynthetic()) {
-    session_.client().SetPlayerProperties(actorNumber_, changes);
-    return;
-  }
+bool NetPlayer::SetCustomProperties(const Net::Hashtable& changes) {
+  if (!isSynthetic()) return session_.client().SetPlayerProperties(actorNumber_, changes);
   Net::MergeProperties(syntheticProperties_, changes);
   session_.RaiseLocalPlayerPropertiesChanged(*this, changes);
+  return true;
 }
 
 int32_t NetPlayer::GetInt(const std::string& key, int32_t fallback) const {

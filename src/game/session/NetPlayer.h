@@ -26,7 +26,8 @@ class NetPlayer {
   /// The current properties (empty for a real participant who has left).
   const Net::Hashtable& customProperties() const;
   /// Merges the changes and raises the player-properties notification at once; sent only for a real participant.
-  void SetCustomProperties(const Net::Hashtable& changes);
+  /// False when a real participant's change could not be made (not in its room).
+  bool SetCustomProperties(const Net::Hashtable& changes);
 
   /// An int property, or `fallback` when missing or not an int.
   int32_t GetInt(const std::string& key, int32_t fallback = 0) const;

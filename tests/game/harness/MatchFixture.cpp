@@ -9,6 +9,7 @@
 #include "game/combat/PlayerController.h"
 #include "game/harness/MultiPeerHarness.h"
 #include "game/match/GameManager.h"
+#include "game/session/CharacterCatalog.h"
 #include "game/session/NetworkView.h"
 
 namespace Orvane::Testing {
@@ -27,6 +28,11 @@ MatchRoomSetup MatchRoomSetup::Of(std::vector<std::string> humans, std::vector<s
 
 void MatchFixture::RegisterContent(GameApplication& app) {
   GameContent::Register(app);
+  // As the main menu's character selector would have before any match.
+  std::string error;
+  if (auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {
+    app.dataCarrier().characters = std::move(*characters);
+  }
   if (!app.scenes().Has(GameManager::kMainMenuScene)) {
     app.scenes().Register(GameManager::kMainMenuScene, [](Engine::Scene& s) { s.CreateObject("MainMenuStandIn"); });
   }

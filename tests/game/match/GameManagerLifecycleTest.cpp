@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "engine/core/Object.h"
@@ -201,6 +202,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"OneParticipantLeft", {"Ann", "Bo"}, {}, {1, 1}, true, false, 1},
                       EndCase{"BotsWithEqualDeaths", {"Ann"}, {"Rex", "Zed"}, {2, 2, 2}, false, true, 3},
                       EndCase{"BotsWithDifferentDeaths", {"Ann"}, {"Rex", "Zed"}, {0, 2, 1}, false, false, 3}));
+
+// Any member may write the shared times; a value that is not a service time (not finite, negative, beyond any
+// clock) is ignored where it is read, so the countdown and the match clock keep the last good value.
+TEST(GameManagerLifecycle, SharedTimesThatAreNotServiceTimesAreIgnored) {
+  const double kNotTimes[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -1.0, 2e9};
+  MultiPeerHarness harness;
+  MatchFixture match(harness, 2);
+  ASSERT_TRUE(match.JoinRoom(MatchRoomSetup::Of({"Ann", "Bo"})));
+  ASSERT_TRUE(match.LoadMatch());
+  // Bo writes a countdown that is no time as the level loads: the master's own announcement still counts down.
+  match.On(1, [&] { match.peer(1).net().client().SetRoomProperties({{"gameStartsIn", Net::Value(std::nan(""))}}); });
+  ASSERT_TRUE(match.StepUntilRunning(2));
+  for (size_t p = 0; p < 2; ++p) {
+    EXPECT_TRUE(std::isfinite(match.gm(p)->gameStartsIn)) << "peer " << p;
+    EXPECT_EQ(match.gm(p)->gameStartsIn, match.gm(0)->gameStartsIn);
+  }
+  EXPECT_TRUE(match.OneCountdownAndClock());
+
+  const double start = match.gm(0)->startTime;
+  for (double notATime : kNotTimes) {
+    SCOPED_TRACE(notATime);
+    match.On(1, [&] {
+      match.peer(1).net().client().SetRoomProperties(
+          {{"gameStartTime", Net::Value(notATime)}, {"gameStartsIn", Net::Value(notATime)}});
+    });
+    harness.Step(5);
+    for (size_t p = 0; p < 2; ++p) {
+      const GameManager& gm = *match.gm(p);
+      EXPECT_EQ(gm.startTime, start) << "peer " << p;
+      EXPECT_EQ(gm.gameStartsIn, match.gm(0)->gameStartsIn) << "peer " << p;
+      const double elapsed = match.peer(p).net().ServerTime() - start;
+      EXPECT_NEAR(gm.elapsedTime, elapsed, 0.05) << "peer " << p;
+      EXPECT_EQ(gm.remainingTime, static_cast<int>(gm.elapsedTime)) << "peer " << p;
+    }
+  }
+  EXPECT_FALSE(match.gm(0)->isGameOver);
+}
 
 TEST(GameManagerLifecycle, LosingTheConnectionGoesBackToTheMenuWithTheMessage) {
   MultiPeerHarness harness;

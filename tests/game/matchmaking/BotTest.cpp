@@ -189,6 +189,71 @@ TEST(BotTest, TheNewMasterTakesOverBotCreationWhenTheMasterLeaves) {
   }
 }
 
+// Bo, not the master, has a CreateABot call run (left over from when he was master, or called by anything
+// else): it writes nothing and schedules nothing.
+TEST(BotTest, OnlyTheMasterWritesTheBotArrays) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  f.AddPlayer("Bo");
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  Engine::LogCapture log(f.peer(1).log());
+  f.As(1, [&] {
+    f.connector(1)->StartCreatingBots();
+    f.connector(1)->CreateABot();
+  });
+  f.harness.Step(5 * 60);
+  EXPECT_EQ(BotNames(f.client(0)), nullptr);
+  EXPECT_TRUE(f.connector(1)->curBots.empty());
+  EXPECT_FALSE(f.connector(1)->IsInvoking("CreateABot"));
+  EXPECT_FALSE(log.Contains("New bot created!"));
+  EXPECT_EQ(f.connector(1)->totalPlayerCount, 2);
+}
+
+// Schedules the Connector's next bot for the frame in which the room's last place is taken by a human, the
+// frame in which the master decides the load.
+class BotDueOnJoin : public Engine::Component, public RoomCallbacks {
+ public:
+  void OnPlayerEnteredRoom(const NetPlayer&) override {
+    if (scene().FindObjectOfType<Connector>()->totalPlayerCount >= 3) scene().FindObjectOfType<Connector>()->Invoke("CreateABot", 0.0f);
+  }
+};
+
+// The load is decided (or the room closed) before a due bot's turn comes in the frame: the bot is not added,
+// so every peer builds the match from the same arrays, and the chain ends.
+TEST(BotTest, NoBotIsAddedOnceTheLoadIsDecidedOrTheRoomIsClosed) {
+  MenuFixture f(/*realMatchScene=*/true);
+  const auto three = [](Connector& c) {
+    c.requiredPlayers = 3;
+    c.createBots = false;
+  };
+  for (const char* name : {"Ann", "Bo", "Cy"}) f.AddPlayer(name, three);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  f.peer(0).scene().CreateObject("due").AddComponent<BotDueOnJoin>();
+  ASSERT_TRUE(f.FindMatchInto(2, 0));
+  const auto inMatch = [&](size_t i) { return f.InScene(i, MenuFixture::kMatchScene) && f.peer(i).match().instance; };
+  ASSERT_TRUE(f.StepUntil([&] { return inMatch(0) && inMatch(1) && inMatch(2); }, 120));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(BotNames(f.client(i)), nullptr) << "peer " << i;
+    EXPECT_FALSE(f.peer(i).match().instance->hasBots) << "peer " << i;
+    EXPECT_EQ(f.As(i, [&] { return f.peer(i).match().instance->GetPlayerList().size(); }), 3u) << "peer " << i;
+  }
+
+  // A closed room takes no bot either, whoever closed it.
+  MenuFixture g;
+  g.AddPlayer("Dee", [](Connector& c) { c.createBots = false; });
+  ASSERT_TRUE(g.StepUntilAllInLobby());
+  ASSERT_TRUE(g.FindMatch(0));
+  g.client(0).SetRoomOpen(false);
+  g.As(0, [&] { g.connector(0)->CreateABot(); });
+  EXPECT_TRUE(g.connector(0)->curBots.empty());
+  EXPECT_FALSE(g.connector(0)->IsInvoking("CreateABot"));
+  EXPECT_EQ(BotNames(g.client(0)), nullptr);
+}
+
 // Bot arrays that break the protocol's shape are not counted; the count stays until a sound write arrives.
 TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
   MenuFixture f;
@@ -230,7 +295,7 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
     EXPECT_EQ(f.connector(1)->totalPlayerCount, 4) << "abandoned, the last count stands";
     EXPECT_EQ(f.connector(1)->curBots.size(), 2u);
     f.As(1, [&] { EXPECT_TRUE(f.connector(1)->GetBotList().empty()); });
-    EXPECT_TRUE(log.Contains("bot arrays are incomplete or ill-typed"));
+    EXPECT_TRUE(log.Contains("bot arrays are ignored until they change"));
   }
 }
 

@@ -23,11 +23,13 @@ TEST(ConnectorSettingsTest, TheShippedMenuDataHoldsTheQuickMatchTuning) {
 
 TEST(ConnectorSettingsTest, MissingFieldsKeepTheirDefaults) {
   std::string error;
-  const auto settings = ConnectorSettings::Parse(R"({"maps": ["A"], "botPrefixes": ["Bot"], "requiredPlayers": 2})", error);
+  const auto settings = ConnectorSettings::Parse(
+      R"({"gameSceneName": "Arena", "maps": ["A"], "botPrefixes": ["Bot"], "requiredPlayers": 2})", error);
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(settings->requiredPlayers, 2);
   EXPECT_EQ(settings->gameVersion, "0.1");
-  EXPECT_EQ(settings->gameSceneName, "");
+  EXPECT_EQ(settings->gameSceneName, "Arena");
+  EXPECT_TRUE(settings->createBots);
   EXPECT_EQ(settings->maps, std::vector<std::string>{"A"});
 }
 
@@ -37,13 +39,17 @@ TEST(ConnectorSettingsTest, FaultyDataIsRefusedWithTheReason) {
     const char* reason;
   } cases[] = {
       {R"([1])", "expected an object"},
-      {R"({"maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": "6"})", "\"requiredPlayers\" has the wrong type"},
-      {R"({"maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": 0})", "1 to 255"},
-      {R"({"maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": 256})", "1 to 255"},
-      {R"({"maps": ["A"], "botPrefixes": ["B"], "minBotCreationTime": 4})", "minBotCreationTime"},
-      {R"({"maps": ["A"], "botPrefixes": ["B"], "startCreatingBotsAfter": -1})", "non-negative"},
-      {R"({"maps": [], "botPrefixes": ["B"]})", "must not be empty"},
-      {R"({"maps": ["A"]})", "must not be empty"},
+      {R"({"gameSceneName": "G", "maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": "6"})",
+       "\"requiredPlayers\" has the wrong type"},
+      {R"({"gameSceneName": "G", "maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": 0})", "1 to 255"},
+      {R"({"gameSceneName": "G", "maps": ["A"], "botPrefixes": ["B"], "requiredPlayers": 256})", "1 to 255"},
+      {R"({"gameSceneName": "G", "maps": ["A"], "botPrefixes": ["B"], "minBotCreationTime": 4})", "minBotCreationTime"},
+      {R"({"gameSceneName": "G", "maps": ["A"], "botPrefixes": ["B"], "startCreatingBotsAfter": -1})", "non-negative"},
+      {R"({"gameSceneName": "G", "maps": [], "botPrefixes": ["B"]})", "must not be empty"},
+      {R"({"gameSceneName": "G", "maps": ["A"]})", "must not be empty"},
+      // A full room would be closed for a load that cannot happen.
+      {R"({"maps": ["A"], "botPrefixes": ["B"]})", "\"gameSceneName\" must name the match scene"},
+      {R"({"gameSceneName": "", "maps": ["A"], "botPrefixes": ["B"]})", "\"gameSceneName\" must name the match scene"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "game/harness/MenuFixture.h"
 #include "game/session/StoredKeys.h"
+#include "net/server/ServerCore.h"
 
 namespace Orvane {
 namespace {
@@ -194,6 +195,131 @@ TEST(ConnectorTest, CancelMatchmakingLeavesTheRoomAndEndsTheBotChain) {
   EXPECT_TRUE(f.connector(0)->curBots.empty());
   EXPECT_TRUE(f.InScene(0, "MainMenu"));
   EXPECT_TRUE(f.client(0).IsConnectedAndReady());
+}
+
+// Ann leaves her first room, by cancelling or by losing the connection, either before its bot chain has begun
+// or with its first bot pending, and comes back into a room of her own: only the new room's chain may run, so
+// the first bot comes the full 3 + 5 s after the new join.
+TEST(ConnectorTest, LeavingARoomEndsItsScheduledBotCalls) {
+  struct Case {
+    const char* what;
+    bool linkCut;
+    double leaveAfter;  // seconds after the first join
+  };
+  const Case cases[] = {{"cancel before the chain starts", false, 1.0},
+                        {"cancel with a bot pending", false, 4.0},
+                        {"lost connection before the chain starts", true, 1.0},
+                        {"lost connection with a bot pending", true, 4.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuFixture f;
+    f.AddPlayer("Ann", [](Connector& k) {
+      k.startCreatingBotsAfter = 3.0f;
+      k.minBotCreationTime = k.maxBotCreationTime = 5.0f;
+    });
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    ASSERT_TRUE(f.FindMatch(0));
+    f.harness.Step(static_cast<int>(c.leaveAfter * 60));
+    if (c.linkCut) {
+      f.harness.network().CutLink(1);  // Ann's only link so far
+      ASSERT_TRUE(f.StepUntil([&] { return !f.client(0).InRoom(); }, 60));
+    } else {
+      f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
+    }
+    EXPECT_FALSE(f.connector(0)->IsInvoking("StartCreatingBots"));
+    EXPECT_FALSE(f.connector(0)->IsInvoking("CreateABot"));
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    ASSERT_TRUE(f.FindMatch(0));
+    const double joined = f.Now();
+    ASSERT_TRUE(f.StepUntil([&] { return !f.connector(0)->curBots.empty(); }, 12 * 60));
+    EXPECT_NEAR(f.Now() - joined, 3.0 + 5.0, 3 * f.harness.frameTime());
+  }
+}
+
+// Records the failed random joins its scene is told of.
+class JoinFailures : public Engine::Component, public RoomCallbacks {
+ public:
+  void OnJoinRandomFailed(Net::ErrorCode, const std::string&) override { ++count; }
+  int count = 0;
+};
+
+// Cancel pressed while the join or the creation is still on its way to the service: the room service cannot
+// take it back, so the Connector leaves as soon as the room is joined, and a search that fails creates nothing.
+TEST(ConnectorTest, ACancelWhileJoiningIsCarriedOutWhenTheRoomIsJoined) {
+  enum class Pressed { DuringSearchForBosRoom, DuringSearchThatFails, DuringCreationAfterTheSearch, DuringCustomCreation };
+  const std::pair<Pressed, const char*> cases[] = {
+      {Pressed::DuringSearchForBosRoom, "search that finds Bo's room"},
+      {Pressed::DuringSearchThatFails, "search that finds nothing"},
+      {Pressed::DuringCreationAfterTheSearch, "quick-match room creation"},
+      {Pressed::DuringCustomCreation, "custom room creation"}};
+  for (const auto& [pressed, what] : cases) {
+    SCOPED_TRACE(what);
+    MenuFixture f;
+    f.AddPlayer("Ann");
+    f.AddPlayer("Bo", NoBots);
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    const bool withBo = pressed == Pressed::DuringSearchForBosRoom;
+    if (withBo) {
+      ASSERT_TRUE(f.FindMatch(1));
+    }
+    f.harness.network().SetSettings({0.1, 0.0, 0.0, 1});
+    auto& failures = f.peer(0).scene().CreateObject("failures").AddComponent<JoinFailures>();
+    f.As(0, [&] {
+      if (pressed == Pressed::DuringCustomCreation) {
+        f.connector(0)->CreateCustomGame(0, 4, true);
+      } else {
+        f.connector(0)->FindMatch();
+      }
+    });
+    if (pressed == Pressed::DuringCreationAfterTheSearch) {
+      ASSERT_TRUE(f.StepUntil([&] { return failures.count == 1; }, 60));
+      ASSERT_EQ(f.client(0).GetRoomState(), Net::RoomState::Joining) << "the creation is on its way";
+    }
+    ASSERT_EQ(f.client(0).GetRoomState(), Net::RoomState::Joining);
+    f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
+
+    Engine::LogCapture log(f.peer(0).log());
+    f.harness.Step(4 * 60);
+    EXPECT_FALSE(f.client(0).InRoom());
+    EXPECT_TRUE(f.client(0).IsConnectedAndReady());
+    EXPECT_TRUE(f.connector(0)->curBots.empty());
+    EXPECT_FALSE(log.Contains("New bot created!"));
+    EXPECT_EQ(f.harness.network().Server().Stats().rooms, withBo ? 1u : 0u) << "no room of Ann's is left";
+    if (withBo) {
+      EXPECT_EQ(f.ServerRoom(f.client(1).RoomName())->members.size(), 1u);
+    }
+    EXPECT_TRUE(f.InScene(0, "MainMenu"));
+
+    // The cancel was used up: the next search goes ahead.
+    f.harness.network().SetSettings({});
+    EXPECT_TRUE(f.FindMatch(0));
+  }
+}
+
+// Without a scene name a full room cannot be loaded: it is left open (others may still leave it for another)
+// and the reason is logged once, instead of closing it and asking for a load every frame.
+TEST(ConnectorTest, AFullRoomIsNotClosedForAMatchSceneThatCannotLoad) {
+  for (const char* scene : {"", "NoSuchScene"}) {
+    SCOPED_TRACE(scene);
+    MenuFixture f;
+    f.AddPlayer("Ann", [&](Connector& c) {
+      c.requiredPlayers = 1;
+      c.gameSceneName = scene;
+    });
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    Engine::LogCapture log(f.peer(0).log());
+    ASSERT_TRUE(f.FindMatch(0));
+    f.harness.Step(60);
+    const Net::Room* room = f.ServerRoom(f.client(0).RoomName());
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->open);
+    EXPECT_EQ(room->level, "");
+    EXPECT_TRUE(f.InScene(0, "MainMenu"));
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                            [](const std::string& line) { return line.find("cannot load the match scene") != std::string::npos; }),
+              1);
+    EXPECT_EQ(f.harness.network().Server().Stats().refused, 0u);
+  }
 }
 
 TEST(ConnectorTest, CreateCustomGameMakesARoomNamedAfterThePlayer) {
