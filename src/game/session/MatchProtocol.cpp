@@ -70,21 +70,35 @@ int32_t ScoreCount(float component) { return Engine::Mathf::RoundToInt(component
 
 // --- Rooms the game creates --------------------------------------------------------------------------------
 
-Net::RoomOptions QuickMatchRoom(int maxPlayers, int32_t map) {
+std::vector<std::string> MasterOnlyRoomKeys() {
+  return {kStarted,      kMap,      kIsInMatchmaking, kCustomAllowBots,
+          kBotNames,     kBotCharacters, kGameStartsIn, kRankings,
+          kDraw,         std::string(kNextWeaponSpawn) + "*", std::string(kNextPowerUpSpawn) + "*"};
+}
+
+std::vector<std::string> SelfOnlyPlayerKeys() { return {kScore, kDeaths, kOtherScore, kCharacter}; }
+
+namespace {
+Net::RoomOptions RoomWithWriteRules(int maxPlayers) {
   Net::RoomOptions options;
   options.maxPlayers = static_cast<uint8_t>(maxPlayers);
   options.visible = true;
   options.cleanupOnLeave = false;
+  options.masterOnlyKeys = MasterOnlyRoomKeys();
+  options.selfOnlyPlayerKeys = SelfOnlyPlayerKeys();
+  return options;
+}
+}  // namespace
+
+Net::RoomOptions QuickMatchRoom(int maxPlayers, int32_t map) {
+  Net::RoomOptions options = RoomWithWriteRules(maxPlayers);
   options.props = {{kStarted, Net::Value(false)}, {kMap, Net::Value(map)}, {kIsInMatchmaking, Net::Value(true)}};
   options.lobbyKeys = {kIsInMatchmaking};
   return options;
 }
 
 Net::RoomOptions CustomRoom(int maxPlayers, int32_t map, bool allowBots) {
-  Net::RoomOptions options;
-  options.maxPlayers = static_cast<uint8_t>(maxPlayers);
-  options.visible = true;
-  options.cleanupOnLeave = false;
+  Net::RoomOptions options = RoomWithWriteRules(maxPlayers);
   options.props = {{kStarted, Net::Value(false)},
                    {kMap, Net::Value(map)},
                    {kCustomAllowBots, Net::Value(allowBots)},

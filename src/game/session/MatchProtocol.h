@@ -94,9 +94,17 @@ size_t BotPlaces(int maxPlayers);
 int32_t ScoreCount(float component);
 
 // --- Rooms the game creates --------------------------------------------------------------------------------
+/// Room keys only the master of the moment writes (the creator's initial properties aside): everything but
+/// "botScores" (any peer whose copy of a bot's score changed) and "gameStartTime" (any peer on a master switch,
+/// or alone in the room). Prefix entries end in '*'.
+std::vector<std::string> MasterOnlyRoomKeys();
+/// Participant keys only that participant writes: all but "kills", which the owner of a dying combatant adds
+/// to its killer, whoever that is.
+std::vector<std::string> SelfOnlyPlayerKeys();
 /// A quick-match room: "started" false, the given "map", "isInMatchmaking" true; only "isInMatchmaking" listed.
 Net::RoomOptions QuickMatchRoom(int maxPlayers, int32_t map);
-/// A custom room: "started" false, "map", "customAllowBots", "isInMatchmaking" false, all four listed.
+/// A custom room: "started" false, "map", "customAllowBots", "isInMatchmaking" false, all four listed. Both kinds
+/// carry the write rules above.
 Net::RoomOptions CustomRoom(int maxPlayers, int32_t map, bool allowBots);
 /// What a quick match's random join expects of a room: a quick-match room on `map`.
 Net::Hashtable QuickMatchFilter(int32_t map);

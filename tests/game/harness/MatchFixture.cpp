@@ -10,6 +10,7 @@
 #include "game/harness/MultiPeerHarness.h"
 #include "game/match/GameManager.h"
 #include "game/session/CharacterCatalog.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 
 namespace Orvane::Testing {
@@ -59,14 +60,9 @@ bool MatchFixture::JoinRoom(const MatchRoomSetup& setup) {
                  kFrames)) {
     return false;
   }
-  const Net::Hashtable expected{{"isInMatchmaking", Net::Value(true)}, {"map", Net::Value(setup.roomMap)}};
-  Net::RoomOptions options;
-  options.maxPlayers = setup.maxPlayers ? setup.maxPlayers
-                                        : static_cast<uint8_t>(setup.humans.size() + setup.botNames.size());
-  options.props = {{"started", Net::Value(false)}, {"map", Net::Value(setup.roomMap)},
-                   {"isInMatchmaking", Net::Value(true)}};
-  options.lobbyKeys = {"isInMatchmaking"};
-  peers_[0]->net().client().CreateRoom("", options);
+  const Net::Hashtable expected = MatchProtocol::QuickMatchFilter(setup.roomMap);
+  const int maxPlayers = setup.maxPlayers ? setup.maxPlayers : static_cast<int>(setup.humans.size() + setup.botNames.size());
+  peers_[0]->net().client().CreateRoom("", MatchProtocol::QuickMatchRoom(maxPlayers, setup.roomMap));
   if (!StepUntil([&] { return peers_[0]->net().client().InRoom(); }, kFrames)) return false;
   for (size_t i = 1; i < peers_.size(); ++i) {
     peers_[i]->net().client().JoinRandomRoom(expected);
