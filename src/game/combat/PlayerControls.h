@@ -10,6 +10,8 @@ class PlayerControls {
   virtual ~PlayerControls() = default;
   /// What is held and pressed in the frame being run.
   virtual PlayerInput Read() const = 0;
+  /// Touch mode or keyboard mode, set by the match manager at its start; a source of one kind ignores it.
+  virtual void SetMobileControls(bool /*touch*/) {}
 };
 
 }  // namespace Orvane

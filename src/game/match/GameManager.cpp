@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
+#include "game/combat/PlayerControls.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameMap.h"
 #include "game/session/DataCarrier.h"
@@ -80,7 +81,7 @@ void GameManager::Awake() {
 void GameManager::Start() {
   SetIsDraw(false);
   CallHook(hooks.giveCameraManager, *this);
-  CallHook(hooks.setMobileControls, useMobileControls);
+  if (controlsManager) controlsManager->SetMobileControls(useMobileControls);
 
   chosenMap = app().prefs().GetInt(StoredKeys::kMap);
   for (size_t i = 0; i < maps.size(); ++i) {

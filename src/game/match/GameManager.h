@@ -50,9 +50,10 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   float camShakeAmount = 0.0f;
   /// Seconds.
   float camShakeDuration = 0.0f;
-  /// Calls into the match interface, camera and controls (scene references that arrive with those classes).
+  /// Calls into the match interface and camera (scene references that arrive with those classes).
   MatchHooks hooks;
-  /// The local player's controls, read by its combatant; none leaves it without input.
+  /// The local player's controls, read by its combatant; none leaves it without input. Their mode is set from
+  /// useMobileControls at Start.
   PlayerControls* controlsManager = nullptr;
 
   // --- State (per peer) ----------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #pragma once
-// The match manager's calls into the match interface, the camera and the controls. Those arrive later; until
+// The match manager's calls into the match interface and the camera. Those arrive later; until
 // a scene fills a hook in, calling it does nothing.
 #include <functional>
 #include <string>
@@ -11,8 +11,6 @@ class GameManager;
 struct MatchHooks {
   /// The camera's reference to the manager, given at Start.
   std::function<void(GameManager&)> giveCameraManager;
-  /// The controls' touch mode, set at Start from useMobileControls.
-  std::function<void(bool)> setMobileControls;
   /// The kill feed's line for a death (display names).
   std::function<void(const std::string& dying, const std::string& killer)> someoneKilledSomeone;
   /// A kill-feed line of kind LeftTheGame.

@@ -11,7 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/GameContent.h"
-#include "game/combat/NamedInputControls.h"
+#include "game/combat/ControlsLayout.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
@@ -144,7 +144,8 @@ void MatchScene::Build(Engine::Scene& scene) {
     manager.maps.push_back(map ? &GameMap::Build(scene, *map) : nullptr);
   }
   AddCamera(scene, manager);
-  manager.controlsManager = &scene.CreateObject("Controls").AddComponent<NamedInputControls>();
+  manager.controlsManager =
+      &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
 }
 
 void MatchScene::Register(GameApplication& app) {

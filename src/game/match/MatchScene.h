@@ -1,6 +1,6 @@
 #pragma once
 // The match scene "Game": the match manager on its networked scene object, configured from data/match.json,
-// and every map of that file in order; plus the combatant templates it spawns.
+// every map of that file in order and the controls; plus the combatant templates it spawns.
 #include <filesystem>
 #include <string>
 #include <vector>

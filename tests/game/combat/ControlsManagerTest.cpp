@@ -1,0 +1,198 @@
+// The controls' values in both modes, fed the way a player's hands feed them: a finger (the pointer) on the
+// on-screen sticks and buttons, or held keys and mouse buttons through the engine's named inputs.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "game/combat/ControlsFixture.h"
+
+namespace Orvane {
+namespace {
+
+using Engine::Key;
+using Engine::Vec2;
+using Testing::ControlsFixture;
+
+class ControlsTouch : public ControlsFixture {
+ protected:
+  void SetUp() override { Build(true); }
+  /// One frame with the finger on the move stick at (x, y) of its range.
+  void MoveStickAt(float x, float y) {
+    Pointer(At(moveStick(), Vec2(x, y) * moveStick().restriction), true);
+  }
+};
+
+TEST_F(ControlsTouch, AxesAreTheMoveSticksValuesAndTheirSigns) {
+  MoveStickAt(0.6f, 0.8f);
+  EXPECT_NEAR(controls_->horizontal, 0.6f, 1e-5f);
+  EXPECT_NEAR(controls_->vertical, 0.8f, 1e-5f);
+  EXPECT_EQ(controls_->horizontalRaw, 1.0f);
+  EXPECT_EQ(controls_->verticalRaw, 1.0f);
+
+  MoveStickAt(-0.05f, 0.0f);
+  EXPECT_NEAR(controls_->horizontal, -0.05f, 1e-5f);
+  EXPECT_EQ(controls_->horizontalRaw, -1.0f);
+  EXPECT_EQ(controls_->verticalRaw, 0.0f);
+}
+
+TEST_F(ControlsTouch, TheKeyboardDoesNotReachTouchMode) {
+  Keys({Key::D, Key::Space, Key::Tab});
+  EXPECT_EQ(controls_->horizontal, 0.0f);
+  EXPECT_EQ(controls_->horizontalRaw, 0.0f);
+  EXPECT_FALSE(controls_->jump);
+  EXPECT_FALSE(controls_->showScoreboard);
+}
+
+TEST_F(ControlsTouch, AimIsTheShootSticksValuesAndAReleasedStickThatSnapsBackAimsNowhere) {
+  Pointer(At(shootStick(), Vec2(-0.3f, 0.4f) * shootStick().restriction), true);
+  EXPECT_NEAR(controls_->aimX, -0.3f, 1e-5f);
+  EXPECT_NEAR(controls_->aimY, 0.4f, 1e-5f);
+  Pointer(At(shootStick(), Vec2(-0.3f, 0.4f) * shootStick().restriction), false);
+  EXPECT_EQ(controls_->aimX, 0.0f);
+  EXPECT_EQ(controls_->aimY, 0.0f);
+  EXPECT_FALSE(controls_->shootingplayer) << "the shoot stick aims; only the fire button fires";
+}
+
+TEST_F(ControlsTouch, AReleasedShootStickThatStaysKeepsTheLastAim) {
+  shootStick().snapsBack = false;
+  Pointer(At(shootStick(), Vec2(0.7f, 0.0f) * shootStick().restriction), true);
+  Pointer(At(shootStick(), Vec2(0.7f, 0.0f) * shootStick().restriction), false);
+  Tick(5);
+  EXPECT_NEAR(controls_->aimX, 0.7f, 1e-5f);
+  EXPECT_EQ(controls_->aimY, 0.0f);
+}
+
+TEST_F(ControlsTouch, ButtonsHoldTheirValuesFromPressToRelease) {
+  struct Case {
+    const char* button;
+    bool ControlsManager::*value;
+  };
+  for (const Case& c : {Case{"FireButton", &ControlsManager::shootingplayer}, Case{"JumpButton", &ControlsManager::jump},
+                        Case{"ScoreboardButton", &ControlsManager::showScoreboard}}) {
+    SCOPED_TRACE(c.button);
+    const Vec2 at = CentreOf(button(c.button));
+    Pointer(at, true);
+    EXPECT_TRUE(controls_->*c.value);
+    Pointer(at + Vec2(3.0f, 0.0f), true);
+    Tick(3);  // nothing queued: the finger is lifted
+    EXPECT_FALSE(controls_->*c.value);
+    Pointer(at, true);
+    Pointer(at + Vec2(500.0f, 300.0f), true);  // slides off the button, still down
+    EXPECT_TRUE(controls_->*c.value) << "released only when the finger is lifted";
+    Pointer(at + Vec2(500.0f, 300.0f), false);
+    EXPECT_FALSE(controls_->*c.value);
+  }
+}
+
+struct StickJumpCase {
+  const char* name;
+  Vec2 stick;  ///< in the stick's range
+  bool jumps;
+};
+void PrintTo(const StickJumpCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlsStickJump : public ControlsTouch, public ::testing::WithParamInterface<StickJumpCase> {};
+
+// jumpingYStart 0.5, jumpingThreshold 0.8: the knob must be both high enough and far enough out.
+TEST_P(ControlsStickJump, NeedsTheKnobHighEnoughAndFarEnoughOut) {
+  controls_->enableMoveStickJumping = true;
+  controls_->jumpingYStart = 0.5f;
+  controls_->jumpingThreshold = 0.8f;
+  MoveStickAt(GetParam().stick.x, GetParam().stick.y);
+  EXPECT_EQ(controls_->jump, GetParam().jumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsCases, ControlsStickJump,
+                         ::testing::Values(StickJumpCase{"HighAndFar", {0.0f, 0.9f}, true},
+                                           StickJumpCase{"AtBothLimits", {0.6f, 0.8f}, true},
+                                           StickJumpCase{"FarButLow", {0.9f, 0.3f}, false},
+                                           StickJumpCase{"HighButNear", {0.0f, 0.7f}, false},
+                                           StickJumpCase{"Down", {0.0f, -1.0f}, false}));
+
+TEST_F(ControlsTouch, WithStickJumpingTheStickDecidesEveryFrame) {
+  controls_->enableMoveStickJumping = true;
+  controls_->Jump(true);
+  MoveStickAt(0.0f, 0.2f);
+  EXPECT_FALSE(controls_->jump) << "the stick overrides the button";
+}
+
+TEST_F(ControlsTouch, WithoutStickJumpingThePushedStickDoesNotJump) {
+  MoveStickAt(0.0f, 1.0f);
+  EXPECT_FALSE(controls_->jump);
+  EXPECT_NEAR(controls_->vertical, 1.0f, 1e-5f) << "pushed up it thrusts instead";
+}
+
+class ControlsKeyboard : public ControlsFixture {
+ protected:
+  void SetUp() override { Build(false); }
+};
+
+TEST_F(ControlsKeyboard, TheOnScreenControlsAreHidden) {
+  EXPECT_FALSE(panel().activeSelf());
+  EXPECT_TRUE(controls_->isActiveAndEnabled());
+}
+
+TEST_F(ControlsKeyboard, AxesComeSmoothedAndRawFromTheNamedAxes) {
+  Keys({Key::D});
+  EXPECT_NEAR(controls_->horizontal, 3.0f * static_cast<float>(kFrame), 1e-5f) << "3 units per second";
+  EXPECT_EQ(controls_->horizontalRaw, 1.0f);
+  for (int i = 0; i < 30; ++i) Keys({Key::Right, Key::W});
+  EXPECT_FLOAT_EQ(controls_->horizontal, 1.0f);
+  EXPECT_EQ(controls_->verticalRaw, 1.0f);
+  EXPECT_GT(controls_->vertical, 0.0f);
+  Keys({Key::Left});
+  EXPECT_LE(controls_->horizontal, 0.0f) << "a reversal jumps to 0 first";
+  EXPECT_EQ(controls_->horizontalRaw, -1.0f);
+  EXPECT_EQ(controls_->verticalRaw, 0.0f);
+}
+
+TEST_F(ControlsKeyboard, AHeldJumpAsksEveryFrame) {
+  for (int i = 0; i < 4; ++i) {
+    Keys({Key::Space});
+    EXPECT_TRUE(controls_->jump) << "frame " << i;
+  }
+  Keys({});
+  EXPECT_FALSE(controls_->jump);
+}
+
+TEST_F(ControlsKeyboard, TabShowsTheScoreboardWhileHeld) {
+  Keys({Key::Tab});
+  EXPECT_TRUE(controls_->showScoreboard);
+  Keys({});
+  EXPECT_FALSE(controls_->showScoreboard);
+}
+
+TEST_F(ControlsKeyboard, TheMouseButtonFiresUnlessItPressedAWidget) {
+  const Vec2 open(640.0f, 400.0f);
+  Pointer(open, true);
+  EXPECT_TRUE(controls_->shootingplayer);
+  Pointer(open, false);
+  EXPECT_FALSE(controls_->shootingplayer);
+
+  // A widget that takes the pointer (here the shown stick) keeps the press from firing until it is let go.
+  panel().SetActive(true);
+  Pointer(CentreOf(moveStick()), true);
+  Pointer(open, true);
+  EXPECT_FALSE(controls_->shootingplayer);
+  Pointer(open, false);
+  Pointer(open, true);
+  EXPECT_TRUE(controls_->shootingplayer);
+}
+
+TEST_F(ControlsKeyboard, TheFireButtonStillFires) {
+  controls_->Shoot(true);
+  Tick(2);
+  EXPECT_TRUE(controls_->shootingplayer);
+  controls_->Shoot(false);
+  Tick();
+  EXPECT_FALSE(controls_->shootingplayer);
+}
+
+TEST_F(ControlsKeyboard, AimComesFromTheShootStickInEitherMode) {
+  panel().SetActive(true);
+  Pointer(At(shootStick(), Vec2(0.0f, -0.5f) * shootStick().restriction), true);
+  EXPECT_NEAR(controls_->aimY, -0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace Orvane
