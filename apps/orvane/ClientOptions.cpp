@@ -11,6 +11,8 @@ std::optional<int> ClientOptions::Parse(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window");
   cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(1, 1'000'000'000));
   cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
+  cli.add_option("--input-script", inputScript, "Drive the local combatant's controls from this timed script");
+  cli.add_option("--dump", dump, "Write the match as this peer sees it to this JSON file after the last frame");
   cli.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--profile", profile, "Profile name (its folder holds the preferences)");

@@ -12,6 +12,10 @@ class ClientOptions {
   bool headless = false;
   std::optional<int> frames;  ///< unset: until the window closes, or (headless) a little after the match starts
   std::filesystem::path screenshot;
+  /// Timed control input for the local combatant (see InputScript.h); empty: none.
+  std::filesystem::path inputScript;
+  /// Where the match as this peer sees it is written, as JSON, after the last frame; empty: nowhere.
+  std::filesystem::path dump;
   int width = 1280;
   int height = 720;
   std::string profile = "default";

@@ -11,7 +11,9 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/render/SdlRenderer.h"
+#include "game/combat/InputScriptBackend.h"
 #include "game/frontend/ClientSession.h"
+#include "game/match/MatchDump.h"
 
 namespace {
 
@@ -19,6 +21,17 @@ namespace {
 constexpr double kHeadlessLingerSeconds = 3.0;
 
 int Run(const Orvane::ClientOptions& options) {
+  // A bad script is refused before anything starts.
+  std::optional<Orvane::InputScript> script;
+  if (!options.inputScript.empty()) {
+    std::string error;
+    script = Orvane::InputScript::Load(options.inputScript, error);
+    if (!script) {
+      std::fprintf(stderr, "orvane: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   Engine::LogLevel level = Engine::LogLevel::Info;
   Engine::ParseLogLevel(options.logLevel, level);
   Engine::Log::Current().SetConsoleLevel(level);
@@ -55,6 +68,7 @@ int Run(const Orvane::ClientOptions& options) {
     app.renderer = std::make_unique<Engine::NullRenderer>(options.width, options.height);
   }
   if (!headless) app.audio = Engine::SdlAudio::Create();
+  if (script) app.input = Orvane::InputScriptBackend::ForMatch(std::move(*script), std::move(app.input));
 
   Orvane::ClientSessionOptions session;
   session.name = options.name;
@@ -74,12 +88,20 @@ int Run(const Orvane::ClientOptions& options) {
   application->log().SetConsoleLevel(level);
 
   Engine::FrameLoop(*application).Run(options.frames.value_or(-1));
-  if (options.screenshot.empty()) return 0;
+  int status = 0;
+  if (!options.dump.empty()) {
+    std::string dumpError;
+    if (!Orvane::MatchDump::Write(*application, options.dump, dumpError)) {
+      std::fprintf(stderr, "orvane: %s\n", dumpError.c_str());
+      status = 1;
+    }
+  }
+  if (options.screenshot.empty()) return status;
   std::error_code folderError;  // a folder that cannot be made shows as the PNG's failure below
   if (options.screenshot.has_parent_path()) {
     std::filesystem::create_directories(options.screenshot.parent_path(), folderError);
   }
-  return application->renderer().SavePng(options.screenshot) ? 0 : 1;
+  return application->renderer().SavePng(options.screenshot) ? status : 1;
 }
 
 }  // namespace

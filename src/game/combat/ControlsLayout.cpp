@@ -120,7 +120,8 @@ std::optional<ControlsLayout> ControlsLayout::Parse(const std::string& json, std
       !ReadOptional(root, "jumpingThreshold", layout.jumpingThreshold, error) ||
       !ReadStick(root, "moveStick", layout.moveStick, error) || !ReadStick(root, "shootStick", layout.shootStick, error) ||
       !ReadButton(root, "fire", layout.fire, error) || !ReadButton(root, "jump", layout.jump, error) ||
-      !ReadButton(root, "scoreboard", layout.scoreboard, error)) {
+      !ReadButton(root, "scoreboard", layout.scoreboard, error) || !ReadButton(root, "melee", layout.melee, error) ||
+      !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error)) {
     return std::nullopt;
   }
   return layout;
@@ -141,6 +142,9 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   TouchButton& fireButton = AddButton(scene, "FireButton", panel.transform(), fire);
   TouchButton& jumpButton = AddButton(scene, "JumpButton", panel.transform(), jump);
   TouchButton& scoreButton = AddButton(scene, "ScoreboardButton", panel.transform(), scoreboard);
+  TouchButton& meleeButton = AddButton(scene, "MeleeButton", panel.transform(), melee);
+  TouchButton& grenadeButton = AddButton(scene, "GrenadeButton", panel.transform(), grenade);
+  TouchButton& kitButton = AddButton(scene, "HealthKitButton", panel.transform(), healthKit);
 
   ControlsManager& controls = scene.CreateObject("ControlsManager").AddComponent<ControlsManager>();
   controls.moveStick = &move;
@@ -151,6 +155,10 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   fireButton.onHold = [&controls](bool held) { controls.Shoot(held); };
   jumpButton.onHold = [&controls](bool held) { controls.Jump(held); };
   scoreButton.onHold = [&controls](bool held) { controls.ShowScoreBoard(held); };
+  // Actions act on the press, as a finger expects; the release does nothing.
+  meleeButton.onHold = [&controls](bool held) { if (held) controls.PressMelee(); };
+  grenadeButton.onHold = [&controls](bool held) { if (held) controls.PressGrenade(); };
+  kitButton.onHold = [&controls](bool held) { if (held) controls.PressHealthKit(); };
   return {controls, &panel};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The on-screen controls of the match and the controls' settings, as data (data/controls.json), and the scene
-// objects built from them: the panel "MobileControls" with the move and shoot sticks and the fire, jump and
-// scoreboard buttons, and the ControlsManager that reads them.
+// objects built from them: the panel "MobileControls" with the move and shoot sticks and the fire, jump,
+// scoreboard, melee, grenade and health-kit buttons, and the ControlsManager that reads them.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +46,9 @@ struct ControlsLayout {
   Button fire;
   Button jump;
   Button scoreboard;
+  Button melee;
+  Button grenade;
+  Button healthKit;
 
   /// The layout of a controls file; nothing, with `error` naming the field, when a value is missing or wrong.
   static std::optional<ControlsLayout> Parse(const std::string& json, std::string& error);

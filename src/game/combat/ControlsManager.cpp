@@ -1,5 +1,7 @@
 #include "game/combat/ControlsManager.h"
 
+#include <utility>
+
 #include "engine/core/Application.h"
 #include "engine/render/ui/EventSystem.h"
 #include "game/combat/Joystick.h"
@@ -8,6 +10,9 @@ namespace Orvane {
 
 namespace {
 float Sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
+
+// Takes a press an on-screen button left since the last update.
+bool Take(bool& latch) { return std::exchange(latch, false); }
 }  // namespace
 
 void ControlsManager::Shoot(bool enable) {
@@ -18,6 +23,9 @@ void ControlsManager::Shoot(bool enable) {
 void ControlsManager::Update() {
   const float sx = moveStick ? moveStick->xValue : 0.0f;
   const float sy = moveStick ? moveStick->yValue : 0.0f;
+  meleePressed = Take(meleeButton_);
+  grenadePressed = Take(grenadeButton_);
+  healthKitPressed = Take(healthKitButton_);
   if (mobileControls) {
     ReadTouch(sx, sy);
   } else {
@@ -25,6 +33,9 @@ void ControlsManager::Update() {
   }
   aimX = shootStick ? shootStick->xValue : 0.0f;
   aimY = shootStick ? shootStick->yValue : 0.0f;
+  const Engine::Input& input = app().input();
+  emotePressed = {input.GetKeyDown(Engine::Key::Alpha1), input.GetKeyDown(Engine::Key::Alpha2),
+                  input.GetKeyDown(Engine::Key::Alpha3)};
 }
 
 PlayerInput ControlsManager::Read() const {
@@ -37,6 +48,11 @@ PlayerInput ControlsManager::Read() const {
   read.shootingplayer = shootingplayer;
   read.aimX = aimX;
   read.aimY = aimY;
+  read.pointer = app().input().pointerPosition();
+  read.meleePressed = meleePressed;
+  read.grenadePressed = grenadePressed;
+  read.healthKitPressed = healthKitPressed;
+  read.emotePressed = emotePressed;
   return read;
 }
 
@@ -62,6 +78,9 @@ void ControlsManager::ReadKeyboard() {
   showScoreboard = input.GetKey(Engine::Key::Tab);
   // Without the on-screen buttons a desktop player fires with "Fire1"; the fire button still counts.
   shootingplayer = fireButtonHeld_ || MouseFireHeld();
+  meleePressed = meleePressed || input.GetButtonDown("Fire2");
+  grenadePressed = grenadePressed || input.GetButtonDown("Fire3");
+  healthKitPressed = healthKitPressed || input.GetKeyDown(Engine::Key::H);
 }
 
 bool ControlsManager::MouseFireHeld() {

@@ -1,9 +1,14 @@
 #pragma once
-// The local player's controls, gathered once per frame into the few values the combatant and the match
-// interface read. Touch mode reads the two on-screen sticks and the on-screen buttons; keyboard mode reads the
-// engine's named axes and buttons ("Horizontal", "Vertical", "Jump", "Fire1") and the Tab key. One per match
-// scene, created after its sticks so that it reads their values of the same frame.
+// The local player's controls, gathered once per frame into the values the combatant and the match interface
+// read. Touch mode reads the two on-screen sticks and the on-screen buttons; keyboard mode reads the engine's
+// named axes and buttons ("Horizontal", "Vertical", "Jump", "Fire1" to fire, "Fire2" melee, "Fire3" grenade)
+// and the keys Tab (scoreboard) and H (health kit). The on-screen fire, melee, grenade and kit buttons count in
+// either mode, the keys 1 to 3 (emotes) too, and the shoot stick always aims. One per match scene, created after
+// its sticks and buttons so that it reads what they got in the same frame.
+#include <array>
+
 #include "engine/core/Component.h"
+#include "engine/math/Mathf.h"
 #include "game/combat/PlayerControls.h"
 
 namespace Orvane {
@@ -25,7 +30,7 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   /// Touch mode: the least stick travel (`progress`) of a stick jump.
   float jumpingThreshold = 0.8f;
 
-  // --- Values read by the combatant and the match interface ---------------------------------------------------
+  // --- Values of the frame -----------------------------------------------------------------------------------
   /// Smoothed movement axes (touch: the move stick's values).
   float horizontal = 0.0f;
   float vertical = 0.0f;
@@ -40,6 +45,11 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   float aimX = 0.0f;
   float aimY = 0.0f;
   bool showScoreboard = false;
+  /// Went down this frame: melee, grenade, health kit, and the emotes 1 to 3.
+  bool meleePressed = false;
+  bool grenadePressed = false;
+  bool healthKitPressed = false;
+  std::array<bool, 3> emotePressed{};
 
   void Update() override;
 
@@ -51,6 +61,10 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   void Jump(bool enable) { jump = enable; }
   void ShowScoreBoard(bool show) { showScoreboard = show; }
   void Shoot(bool enable);
+  // Bound to the on-screen action buttons: a press counts in the next update.
+  void PressMelee() { meleeButton_ = true; }
+  void PressGrenade() { grenadeButton_ = true; }
+  void PressHealthKit() { healthKitButton_ = true; }
 
  private:
   void ReadTouch(float sx, float sy);
@@ -60,6 +74,9 @@ class ControlsManager : public Engine::Component, public PlayerControls {
 
   bool fireButtonHeld_ = false;
   bool fire1OnWidget_ = false;
+  bool meleeButton_ = false;
+  bool grenadeButton_ = false;
+  bool healthKitButton_ = false;
 };
 
 }  // namespace Orvane

@@ -12,6 +12,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "game/GameContent.h"
 #include "game/combat/ControlsLayout.h"
+#include "game/combat/ControlsManager.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"

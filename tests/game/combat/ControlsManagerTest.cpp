@@ -2,7 +2,10 @@
 // on-screen sticks and buttons, or held keys and mouse buttons through the engine's named inputs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "game/combat/ControlsFixture.h"
 
@@ -35,12 +38,15 @@ TEST_F(ControlsTouch, AxesAreTheMoveSticksValuesAndTheirSigns) {
   EXPECT_EQ(controls_->verticalRaw, 0.0f);
 }
 
-TEST_F(ControlsTouch, TheKeyboardDoesNotReachTouchMode) {
-  Keys({Key::D, Key::Space, Key::Tab});
-  EXPECT_EQ(controls_->horizontal, 0.0f);
-  EXPECT_EQ(controls_->horizontalRaw, 0.0f);
-  EXPECT_FALSE(controls_->jump);
+TEST_F(ControlsTouch, OnlyTheEmoteKeysReachTouchMode) {
+  Keys({Key::D, Key::Space, Key::Tab, Key::Q, Key::E, Key::H, Key::Alpha2});
+  const PlayerInput read = controls_->Read();
+  EXPECT_EQ(read.horizontal, 0.0f);
+  EXPECT_EQ(read.horizontalRaw, 0.0f);
+  EXPECT_FALSE(read.jump);
   EXPECT_FALSE(controls_->showScoreboard);
+  EXPECT_FALSE(read.meleePressed || read.grenadePressed || read.healthKitPressed);
+  EXPECT_EQ(read.emotePressed, (std::array<bool, 3>{false, true, false}));
 }
 
 TEST_F(ControlsTouch, AimIsTheShootSticksValuesAndAReleasedStickThatSnapsBackAimsNowhere) {
@@ -60,6 +66,25 @@ TEST_F(ControlsTouch, AReleasedShootStickThatStaysKeepsTheLastAim) {
   Tick(5);
   EXPECT_NEAR(controls_->aimX, 0.7f, 1e-5f);
   EXPECT_EQ(controls_->aimY, 0.0f);
+}
+
+TEST_F(ControlsTouch, ActionButtonsArePressedForOneFrame) {
+  struct Case {
+    const char* button;
+    bool PlayerInput::*pressed;
+  };
+  for (const Case& c : {Case{"MeleeButton", &PlayerInput::meleePressed},
+                        Case{"GrenadeButton", &PlayerInput::grenadePressed},
+                        Case{"HealthKitButton", &PlayerInput::healthKitPressed}}) {
+    SCOPED_TRACE(c.button);
+    const Vec2 at = CentreOf(button(c.button));
+    Pointer(at, true);
+    EXPECT_TRUE(controls_->Read().*c.pressed);
+    Pointer(at, true);
+    EXPECT_FALSE(controls_->Read().*c.pressed) << "held on, it is not pressed again";
+    Pointer(at, false);
+    EXPECT_FALSE(controls_->Read().*c.pressed);
+  }
 }
 
 TEST_F(ControlsTouch, ButtonsHoldTheirValuesFromPressToRelease) {
@@ -126,6 +151,66 @@ class ControlsKeyboard : public ControlsFixture {
  protected:
   void SetUp() override { Build(false); }
 };
+
+struct KeysCase {
+  std::string name;
+  std::vector<Key> held;
+  float horizontalRaw;
+  float verticalRaw;
+  bool jump;
+  bool fire;
+  bool melee;
+  bool grenade;
+  bool kit;
+  std::array<bool, 3> emotes;
+};
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlsKeyboardKeys : public ControlsKeyboard, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(ControlsKeyboardKeys, AreReadIntoTheRecordAndPressedOnlyInTheirFirstFrame) {
+  const KeysCase& c = GetParam();
+  Engine::InputState state;
+  for (Key key : c.held) state.Set(key, true);
+  state.pointer = {120.0f, 45.0f};
+  input_->Queue(state, 2);
+
+  Tick();
+  const PlayerInput first = controls_->Read();
+  EXPECT_EQ(first.horizontalRaw, c.horizontalRaw);
+  EXPECT_EQ(first.verticalRaw, c.verticalRaw);
+  EXPECT_NEAR(first.horizontal, 3.0f * static_cast<float>(kFrame) * c.horizontalRaw, 1e-5f);
+  EXPECT_EQ(first.jump, c.jump);
+  EXPECT_EQ(first.shootingplayer, c.fire);
+  EXPECT_EQ(first.meleePressed, c.melee);
+  EXPECT_EQ(first.grenadePressed, c.grenade);
+  EXPECT_EQ(first.healthKitPressed, c.kit);
+  EXPECT_EQ(first.emotePressed, c.emotes);
+  EXPECT_EQ(first.pointer, Vec2(120.0f, 45.0f)) << "screen pixels, for the mouse aim";
+  EXPECT_FALSE(first.aimPoint.has_value());
+
+  // Held on: what was pressed is no longer pressed, what is held stays held.
+  Tick();
+  const PlayerInput second = controls_->Read();
+  EXPECT_EQ(second.jump, c.jump);
+  EXPECT_EQ(second.shootingplayer, c.fire);
+  EXPECT_FALSE(second.meleePressed || second.grenadePressed || second.healthKitPressed);
+  EXPECT_EQ(second.emotePressed, (std::array<bool, 3>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlsKeyboardKeys,
+    ::testing::Values(KeysCase{"Nothing", {}, 0, 0, false, false, false, false, false, {}},
+                      KeysCase{"RightAndUp", {Key::D, Key::W}, 1, 1, false, false, false, false, false, {}},
+                      KeysCase{"LeftArrowAndDown", {Key::Left, Key::S}, -1, -1, false, false, false, false, false, {}},
+                      KeysCase{"JumpAndFire", {Key::Space, Key::Mouse0}, 0, 0, true, true, false, false, false, {}},
+                      KeysCase{"MeleeGrenadeKit", {Key::Q, Key::E, Key::H}, 0, 0, false, false, true, true, true, {}},
+                      KeysCase{"MouseMeleeAndGrenade", {Key::Mouse1, Key::Mouse2}, 0, 0, false, false, true, true,
+                               false, {}},
+                      KeysCase{"ThreeEmotes",
+                               {Key::Alpha1, Key::Alpha2, Key::Alpha3},
+                               0, 0, false, false, false, false, false, {true, true, true}}),
+    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 TEST_F(ControlsKeyboard, TheOnScreenControlsAreHidden) {
   EXPECT_FALSE(panel().activeSelf());

@@ -1,0 +1,140 @@
+#include "game/combat/InputScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "game/session/JsonData.h"
+
+namespace Orvane {
+
+namespace {
+
+using Engine::Key;
+
+struct NamedKey {
+  const char* name;
+  Key key;
+};
+
+// Actions first: they name the key of the engine's button or axis they stand for.
+constexpr NamedKey kNames[] = {
+    {"jump", Key::Space},      {"fire", Key::Mouse0},       {"melee", Key::Mouse1},       {"grenade", Key::Mouse2},
+    {"scoreboard", Key::Tab},  {"pause", Key::Escape},      {"left", Key::Left},          {"right", Key::Right},
+    {"up", Key::Up},           {"down", Key::Down},         {"space", Key::Space},        {"tab", Key::Tab},
+    {"escape", Key::Escape},   {"return", Key::Return},     {"backspace", Key::Backspace}, {"lshift", Key::LeftShift},
+    {"rshift", Key::RightShift}, {"lctrl", Key::LeftControl}, {"rctrl", Key::RightControl}, {"mouse0", Key::Mouse0},
+    {"mouse1", Key::Mouse1},   {"mouse2", Key::Mouse2},
+};
+
+std::optional<double> Number(std::string_view text) {
+  double value = 0.0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<Engine::Vec2> Point(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = Number(text.substr(0, comma));
+  const auto y = Number(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  const Engine::Vec2 point(static_cast<float>(*x), static_cast<float>(*y));
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+  return point;
+}
+
+// Reads one line's words into `line`; false with `error` (without the line number) for a bad one.
+bool ParseWords(std::istringstream& words, InputScript::Line& line, std::string& error) {
+  std::string from, to;
+  if (!(words >> from >> to)) {
+    error = "expected: FROM TO WHAT... (seconds of the match clock, then what is held)";
+    return false;
+  }
+  const auto start = Number(from);
+  const auto end = Number(to);
+  if (!start || !end || *start < 0.0 || *end < 0.0) {
+    error = "FROM and TO must be seconds of 0 or more, not \"" + from + "\" and \"" + to + "\"";
+    return false;
+  }
+  if (*end < *start) {
+    error = "TO (" + to + ") comes before FROM (" + from + ")";
+    return false;
+  }
+  line.from = *start;
+  line.to = *end;
+  std::string word;
+  while (words >> word) {
+    if (word.rfind("aim=", 0) == 0) {
+      if (line.aim) {
+        error = "a line aims once";
+        return false;
+      }
+      line.aim = Point(std::string_view(word).substr(4));
+      if (!line.aim) {
+        error = "\"" + word + "\": aim=X,Y wants two numbers (world units)";
+        return false;
+      }
+      continue;
+    }
+    const Key key = InputScript::KeyNamed(word);
+    if (key == Key::None) {
+      error = "\"" + word + "\" is not a key (a-z, 0-9, left, right, up, down, space, tab, ...), an action "
+              "(jump, fire, melee, grenade, scoreboard, pause) or aim=X,Y";
+      return false;
+    }
+    if (std::find(line.keys.begin(), line.keys.end(), key) == line.keys.end()) line.keys.push_back(key);
+  }
+  if (line.keys.empty() && !line.aim) {
+    error = "nothing is held: name keys, actions or aim=X,Y after FROM and TO";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Key InputScript::KeyNamed(std::string word) {
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z') {
+    return static_cast<Key>(static_cast<int>(Key::A) + (word[0] - 'a'));
+  }
+  if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') {
+    return static_cast<Key>(static_cast<int>(Key::Alpha0) + (word[0] - '0'));
+  }
+  for (const NamedKey& named : kNames) {
+    if (word == named.name) return named.key;
+  }
+  return Key::None;
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error, const std::string& where) {
+  InputScript script;
+  std::istringstream lines(text);
+  std::string raw;
+  for (int number = 1; std::getline(lines, raw); ++number) {
+    raw = raw.substr(0, raw.find('#'));
+    if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank, or a comment only
+    std::istringstream words(raw);
+    Line line;
+    line.number = number;
+    if (!ParseWords(words, line, error)) {
+      error = where + std::to_string(number) + ": " + error;
+      return std::nullopt;
+    }
+    script.lines.push_back(std::move(line));
+  }
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
+  const std::optional<std::string> text = JsonData::ReadFile(file, error);
+  if (!text) return std::nullopt;
+  // "FILE:N: why", as compilers put it, so editors can jump to the line.
+  return Parse(*text, error, file.string() + ":");
+}
+
+}  // namespace Orvane

@@ -1,0 +1,46 @@
+#pragma once
+// Timed control input for the local combatant, read from a small text file (`orvane --input-script FILE`).
+// Each line holds keys (and with them the named buttons and axes) and an aim point from one moment of the
+// match clock to another:
+//
+//   # seconds of the match clock: from, to; then what is held
+//   0    2     right              # the arrow key: "Horizontal" goes right
+//   2    2     jump               # from = to: a tap, pressed for one frame
+//   2.5  4     left fire aim=10,3 # "Fire1" held, the mouse on the world point (10, 3)
+//
+// A line holds from <= clock < to, and every line holds for at least one frame, however short. Keys of
+// overlapping lines add up; of several aims the line listed last wins. Words: the engine's key names (a-z,
+// 0-9, left, right, up, down, space, tab, escape, return, backspace, lshift, rshift, lctrl, rctrl, mouse0-2)
+// and the actions jump (space), fire (mouse0), melee (mouse1), grenade (mouse2), scoreboard (tab) and
+// pause (escape), in any case. '#' starts a comment.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputState.h"
+
+namespace Orvane {
+
+struct InputScript {
+  struct Line {
+    int number = 0;  ///< in the file, from 1
+    double from = 0.0;
+    double to = 0.0;
+    std::vector<Engine::Key> keys;
+    /// World units; the pointer is put on it through the match camera.
+    std::optional<Engine::Vec2> aim;
+  };
+
+  std::vector<Line> lines;
+
+  /// The script of `text`; nothing, with `error` = `where` + "N: why", for the first bad line.
+  static std::optional<InputScript> Parse(const std::string& text, std::string& error,
+                                          const std::string& where = "line ");
+  /// Parse of the file's text; `error` = "FILE:N: why", or "cannot read FILE".
+  static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+  /// The word's key ("right", "Jump", "mouse0"...), or Key::None.
+  static Engine::Key KeyNamed(std::string word);
+};
+
+}  // namespace Orvane

@@ -1,0 +1,59 @@
+#include "game/combat/InputScriptBackend.h"
+
+#include "engine/render/Camera.h"
+#include "game/match/GameManager.h"
+#include "game/session/GameApplication.h"
+
+namespace Orvane {
+
+InputScriptBackend::InputScriptBackend(InputScript script, std::unique_ptr<Engine::InputBackend> inner, Clock clock,
+                                       WorldToScreen toScreen)
+    : script_(std::move(script)),
+      inner_(inner ? std::move(inner) : std::make_unique<Engine::NullInputBackend>()),
+      clock_(std::move(clock)),
+      toScreen_(std::move(toScreen)),
+      held_(script_.lines.size(), false),
+      done_(script_.lines.size(), false) {}
+
+std::unique_ptr<InputScriptBackend> InputScriptBackend::ForMatch(InputScript script,
+                                                                 std::unique_ptr<Engine::InputBackend> inner) {
+  Clock clock = []() -> std::optional<double> {
+    GameApplication& app = GameApplication::Current();
+    const GameManager* gm = app.match().instance;
+    // The clock's origin is the master's "gameStartTime"; 0 is no origin (not yet written, or a lone peer).
+    if (!gm || gm->startTime == 0.0) return std::nullopt;
+    return app.net().ServerTime() - gm->startTime;
+  };
+  WorldToScreen toScreen = [](Engine::Vec2 world) -> std::optional<Engine::Vec2> {
+    const Engine::Camera* camera = Engine::Camera::Main(GameApplication::Current().scene());
+    if (!camera) return std::nullopt;
+    return Engine::Vec2(camera->WorldToScreenPoint(Engine::Vec3(world, 0.0f)));
+  };
+  return std::make_unique<InputScriptBackend>(std::move(script), std::move(inner), std::move(clock),
+                                              std::move(toScreen));
+}
+
+void InputScriptBackend::Poll(Engine::InputState& state, bool& quit) {
+  inner_->Poll(state, quit);
+  const std::optional<double> now = clock_();
+  if (!now) return;
+  const std::optional<Engine::Vec2>* aim = nullptr;
+  for (size_t i = 0; i < script_.lines.size(); ++i) {
+    const InputScript::Line& line = script_.lines[i];
+    if (done_[i] || *now < line.from) continue;
+    if (*now >= line.to) {
+      done_[i] = true;
+      if (held_[i]) continue;  // else it ended between two polls: it is held at this one
+    }
+    held_[i] = true;
+    for (Engine::Key key : line.keys) state.Set(key, true);
+    if (line.aim) aim = &line.aim;
+  }
+  if (aim) {
+    if (const std::optional<Engine::Vec2> screen = toScreen_(**aim)) state.pointer = *screen;
+  }
+  // As the mouse reports it: the left button is the pointer's press.
+  state.pointerDown = state.pointerDown || state.keys[static_cast<size_t>(Engine::Key::Mouse0)];
+}
+
+}  // namespace Orvane
