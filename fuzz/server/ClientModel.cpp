@@ -61,6 +61,15 @@ void ClientModel::ApplyOwn(const Msg::ClientMessage& request) {
 void ClientModel::Apply(const ScriptTransport::Item& item) {
   using Kind = ScriptTransport::Item::Kind;
   CHECK(!closed, Who() + " heard from the server after it was disconnected");
+  if (throttled_) {
+    // A request the budget dropped is answered next (unless it was the strike too many).
+    CHECK(item.kind == Kind::Packet &&
+              (item.bytes[0] == Msg::Disconnecting::kId ||
+               (item.bytes[0] == Msg::Refused::kId && item.bytes.size() > 2 && item.bytes[1] == *throttled_ &&
+                item.bytes[2] == static_cast<uint8_t>(ErrorCode::Throttled))),
+          Who() + ": a request dropped by the budget was not answered as throttled");
+    throttled_.reset();
+  }
   if (own_) {
     // A refusal (or a drop) comes right after the request's marker, before anything else for this client.
     const bool refused = item.kind == Kind::Packet && (item.bytes[0] == Msg::Disconnecting::kId ||
@@ -102,8 +111,15 @@ void ClientModel::Polled(const ScriptTransport::Item& item) {
   ++step.requestsTaken;
   // The same budget the server keeps: a request over it is dropped without a reply. A member's leave
   // always passes, and spends nothing.
-  const bool leaving = !item.bytes.empty() && item.bytes[0] == Msg::LeaveRoom::kId && room.has_value();
-  if ((!leaving && !requests_->Take(item.now)) || !request.message) return;
+  const uint8_t op = item.bytes.empty() ? 0 : item.bytes[0];
+  const bool leaving = op == Msg::LeaveRoom::kId && room.has_value();
+  // Nothing on the unreliable channel, and no state packet, is ever answered.
+  answerable_ = item.channel == Channel::Reliable && op != Msg::State::kId;
+  if (!leaving && !requests_->Take(item.now)) {
+    if (answerable_) throttled_ = op;
+    return;
+  }
+  if (!request.message) return;
   const bool isState = std::holds_alternative<Msg::State>(*request.message);
   const bool isHello = std::holds_alternative<Msg::Hello>(*request.message);
   if (isState != (request.channel == Channel::Unreliable) || (!welcomed && !isHello)) return;
@@ -138,6 +154,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           CHECK(m.serverTime >= lastServerTime, what + " with the clock running back");
           lastServerTime = m.serverTime;
         } else if constexpr (std::is_same_v<M, Msg::Refused>) {
+          CHECK(answerable_, what + " for a state packet or a packet of the unreliable channel");
           step.refusals.push_back(m);
         } else if constexpr (std::is_same_v<M, Msg::JoinedLobby>) {
           CHECK(welcomed, what + " before Welcome");

@@ -114,6 +114,8 @@ class ClientModel {
   SentRequest last_{};
   std::optional<SentRequest> handshake_;  ///< the Hello the server answers next
   std::optional<SentRequest> creation_;   ///< the CreateRoom whose JoinedRoom may come next
+  bool answerable_ = true;                 ///< the request taken last may be answered with a refusal
+  std::optional<uint8_t> throttled_;       ///< the budget dropped the request taken last: its refusal is next
   /// A request whose effect the server tells only the others (the client applies it itself), until the
   /// next event shows whether it was refused.
   std::optional<SentRequest> own_;

@@ -1,6 +1,7 @@
 #include "game/matchmaking/Connector.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@ bool Connector::isInCustomGame() const { return inCustom && net().client().InRoo
 void Connector::Awake() {
   RegisterMethod("StartCreatingBots", &Connector::StartCreatingBots);
   RegisterMethod("CreateABot", &Connector::CreateABot);
+  RegisterMethod("FindMatch", &Connector::FindMatch);
 }
 
 void Connector::Start() {
@@ -86,21 +88,33 @@ void Connector::FindMatch() {
   client.JoinRandomRoom(P::QuickMatchFilter(app().prefs().GetInt(StoredKeys::kMap)), 0);
 }
 
-void Connector::OnJoinRandomFailed(Net::ErrorCode, const std::string&) {
+void Connector::OnJoinRandomFailed(Net::ErrorCode code, const std::string&) {
   if (cancelWhenJoined_) {
     cancelWhenJoined_ = false;
     return;
   }
   Net::RoomClient& client = net().client();
   if (!client.IsConnectedAndReady()) return;
+  // The service dropped the join unread (too many requests at once): no room was looked at, so search again.
+  if (code == Net::ErrorCode::Throttled) {
+    Invoke("FindMatch", kThrottledRetryDelay);
+    return;
+  }
   const int32_t map = app().random().Range(0, static_cast<int>(maps.size()));
-  client.CreateRoom("", P::QuickMatchRoom(requiredPlayers, map));
+  creatingQuickMatch_ = client.CreateRoom("", P::QuickMatchRoom(requiredPlayers, map));
 }
 
-void Connector::OnCreateRoomFailed(Net::ErrorCode, const std::string&) { cancelWhenJoined_ = false; }
+void Connector::OnCreateRoomFailed(Net::ErrorCode code, const std::string&) {
+  const bool cancelled = std::exchange(cancelWhenJoined_, false);
+  if (std::exchange(creatingQuickMatch_, false) && !cancelled && code == Net::ErrorCode::Throttled) {
+    Invoke("FindMatch", kThrottledRetryDelay);
+  }
+}
+
 void Connector::OnJoinRoomFailed(Net::ErrorCode, const std::string&) { cancelWhenJoined_ = false; }
 
 void Connector::OnJoinedRoom() {
+  creatingQuickMatch_ = false;
   if (cancelWhenJoined_) {
     cancelWhenJoined_ = false;
     CancelMatchmaking();
@@ -167,6 +181,7 @@ void Connector::StopBotCreation() {
 void Connector::OnRoomPropertiesUpdate(const Net::Hashtable&) { UpdatePlayerCount(); }
 
 void Connector::CancelMatchmaking() {
+  CancelInvoke("FindMatch");
   Net::RoomClient& client = net().client();
   if (client.InRoom()) {
     client.LeaveRoom();
@@ -178,6 +193,7 @@ void Connector::CancelMatchmaking() {
 }
 
 void Connector::CreateCustomGame(int selectedMap, int maxPlayers, bool allowBots) {
+  creatingQuickMatch_ = false;
   net().client().CreateRoom(net().client().LocalName(), P::CustomRoom(maxPlayers, selectedMap, allowBots));
   waittime = 3 * maxPlayers;
 }

@@ -19,6 +19,8 @@ class Connector : public Engine::Component, public RoomCallbacks, public Connect
  public:
   /// Seconds between noticing the device is disconnected and the next connection attempt.
   static constexpr float kConnectRetryDelay = 2.0f;
+  /// Seconds before a quick match whose join or room creation the service's request budget dropped searches again.
+  static constexpr float kThrottledRetryDelay = 0.5f;
   /// Bot numbers are drawn in [0, kMaxFirstBotNumber].
   static constexpr int kMaxFirstBotNumber = 9998;
 
@@ -103,6 +105,8 @@ class Connector : public Engine::Component, public RoomCallbacks, public Connect
   bool cancelWhenJoined_ = false;
   /// The reason a full room is not loaded was logged.
   bool toldCannotLoad_ = false;
+  /// The room being created is the quick match's.
+  bool creatingQuickMatch_ = false;
 };
 
 }  // namespace Orvane

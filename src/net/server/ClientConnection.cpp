@@ -6,8 +6,7 @@ ClientConnection::ClientConnection(ConnectionId id_, double now, const ServerCon
     : id(id_),
       connectedAt(now),
       requests_(config.requestsPerSecond, config.requestBurst, now),
-      strikes_(static_cast<double>(config.maxStrikes) / config.strikeWindow, static_cast<double>(config.maxStrikes),
-               now) {}
+      strikes_(config.maxStrikes, config.strikeWindow) {}
 
 std::string ClientConnection::Label() const {
   if (!handshaken) return "#" + std::to_string(id);

@@ -5,6 +5,7 @@
 
 #include "net/crypto/SessionCrypto.h"
 #include "net/server/ServerConfig.h"
+#include "net/server/StrikeWindow.h"
 #include "net/server/TokenBucket.h"
 #include "net/transport/Transport.h"
 
@@ -20,7 +21,7 @@ class ClientConnection {
   /// A readable name for log lines: `'nickname' (#id)`, or `#id` before the handshake.
   std::string Label() const;
   /// Counts a refused request; false once the client has been refused too often (drop it).
-  bool Strike(double now) { return strikes_.Take(now); }
+  bool Strike(double now) { return strikes_.Strike(now); }
   /// Takes one request from the client's budget; false when it floods.
   bool Admit(double now) { return requests_.Take(now); }
   /// True when a refusal should be logged now; refusals within a second of a logged one are only counted.
@@ -40,7 +41,7 @@ class ClientConnection {
 
  private:
   TokenBucket requests_;
-  TokenBucket strikes_;
+  StrikeWindow strikes_;
   double lastRefusalLog_ = -1e9;
   uint64_t suppressed_ = 0;
 };

@@ -10,8 +10,8 @@ struct ServerConfig {
   double requestsPerSecond = 120.0;
   /// Requests a connection may make in one burst above the sustained rate.
   double requestBurst = 240.0;
-  /// Requests refused (throttled, malformed or unauthorised) within `strikeWindow` seconds before the
-  /// connection is dropped as flooding.
+  /// Strikes are refused requests (throttled, malformed or unauthorised): one more than `maxStrikes` within
+  /// any `strikeWindow` seconds and the connection is dropped as flooding.
   size_t maxStrikes = 200;
   double strikeWindow = 5.0;
   /// Seconds between two room-list pushes to the lobby (changes in between are sent together).

@@ -105,23 +105,26 @@ void ServerCore::OnPacket(ConnectionId id, Channel channel, std::span<const uint
   // A leave from a room always goes through: dropped, the client would think it left while the server kept it
   // in the room. It spends no budget, and only one per membership can pass this way.
   const bool leaving = op == Msg::LeaveRoom::kId && c.room != nullptr;
+  // Refusals travel reliably, and state packets are many: nothing that came on the unreliable channel, and
+  // no state packet on either, is ever answered.
+  const bool mayReply = channel == Channel::Reliable && op != Msg::State::kId;
   if (!leaving && !c.Admit(now)) {
-    Refuse(c, op, ErrorCode::Throttled, "request rate exceeded", false);
+    Refuse(c, op, ErrorCode::Throttled, "request rate exceeded", mayReply);
     return;
   }
   auto decoded = MessageCodec::DecodeClient(bytes);
   if (!decoded) {
-    Refuse(c, op, ErrorCode::Malformed, "malformed request: " + decoded.Error().ToString());
+    Refuse(c, op, ErrorCode::Malformed, "malformed request: " + decoded.Error().ToString(), mayReply);
     return;
   }
   const Msg::ClientMessage& message = decoded.Value();
   const bool isState = std::holds_alternative<Msg::State>(message);
   if (isState != (channel == Channel::Unreliable)) {
-    Refuse(c, op, ErrorCode::Malformed, std::string(Msg::MessageName(op)) + " on the wrong channel", !isState);
+    Refuse(c, op, ErrorCode::Malformed, std::string(Msg::MessageName(op)) + " on the wrong channel", mayReply);
     return;
   }
   if (!c.handshaken && !std::holds_alternative<Msg::Hello>(message)) {
-    Refuse(c, op, ErrorCode::NotHandshaken, std::string(Msg::MessageName(op)) + " before hello");
+    Refuse(c, op, ErrorCode::NotHandshaken, std::string(Msg::MessageName(op)) + " before hello", mayReply);
     return;
   }
   std::visit(

@@ -20,6 +20,8 @@ class MenuFixture {
 
   /// With `realMatchScene` the game's own match scene is loaded; otherwise an empty stand-in.
   explicit MenuFixture(bool realMatchScene = false) : realMatchScene_(realMatchScene) {}
+  /// With the room service configured as `server` (the request budget, say).
+  explicit MenuFixture(const Net::ServerConfig& server) : harness({}, 1.0 / 60.0, server), realMatchScene_(false) {}
 
   /// Adds a peer named `name` in the main menu; `tweak` adjusts its Connector's settings before it starts.
   GameApplication& AddPlayer(const std::string& name, const Tweak& tweak = {});

@@ -2,8 +2,8 @@
 
 namespace Orvane::Testing {
 
-MultiPeerHarness::MultiPeerHarness(Net::LoopbackSettings settings, double frameTime)
-    : frameTime_(frameTime), network_(settings) {}
+MultiPeerHarness::MultiPeerHarness(Net::LoopbackSettings settings, double frameTime, Net::ServerConfig server)
+    : frameTime_(frameTime), network_(settings, server) {}
 
 MultiPeerHarness::~MultiPeerHarness() { peers_.clear(); }
 

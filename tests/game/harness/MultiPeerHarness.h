@@ -15,7 +15,8 @@ class MultiPeerHarness {
  public:
   using PeerSetup = std::function<void(GameApplication&)>;
 
-  explicit MultiPeerHarness(Net::LoopbackSettings settings = {}, double frameTime = 1.0 / 60.0);
+  explicit MultiPeerHarness(Net::LoopbackSettings settings = {}, double frameTime = 1.0 / 60.0,
+                            Net::ServerConfig server = {});
   ~MultiPeerHarness();
 
   /// Adds a peer; `setup` registers its scenes and templates before it runs its first frame.

@@ -123,6 +123,41 @@ TEST(ConnectorTest, AQuickMatchRoomOnAnotherMapIsNeverFound) {
   EXPECT_EQ(f.ServerRoom(annRoom)->members.size(), 2u);
 }
 
+// Records the join failures the scene is told of.
+class FailureJournal : public Engine::Component, public RoomCallbacks {
+ public:
+  void OnJoinRandomFailed(Net::ErrorCode code, const std::string&) override { Note("join", code); }
+  void OnCreateRoomFailed(Net::ErrorCode code, const std::string&) override { Note("create", code); }
+  void Note(const char* what, Net::ErrorCode code) { lines.push_back(std::string(what) + " " + Net::ErrorCodeName(code)); }
+  std::vector<std::string> lines;
+};
+
+TEST(ConnectorTest, AQuickMatchThatTheServiceThrottledSearchesAgain) {
+  struct Case {
+    const char* name;
+    int spent;  ///< requests spent just before the search, of a budget of 4
+    const char* failure;
+  } cases[] = {{"the random join", 4, "join throttled"}, {"the room creation", 3, "create throttled"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Net::ServerConfig server;
+    server.requestsPerSecond = 4;
+    server.requestBurst = 4;
+    MenuFixture f(server);
+    f.AddPlayer("Ann", NoBots);
+    ASSERT_TRUE(f.StepUntilAllInLobby());
+    auto& journal = f.peer(0).scene().CreateObject("journal").AddComponent<FailureJournal>();
+    f.harness.Step(120);  // the budget refills
+    f.As(0, [&] {
+      for (int i = 0; i < c.spent; ++i) f.client(0).JoinLobby();
+      f.connector(0)->FindMatch();
+    });
+    ASSERT_TRUE(f.StepUntil([&] { return f.client(0).InRoom(); }, 120));
+    EXPECT_NE(std::find(journal.lines.begin(), journal.lines.end(), c.failure), journal.lines.end());
+    EXPECT_TRUE(f.client(0).IsMaster());
+  }
+}
+
 TEST(ConnectorTest, JoiningPublishesNotReadyThenTheStartingStatsInOneUpdate) {
   MenuFixture f;
   f.AddPlayer("Ann", NoBots);

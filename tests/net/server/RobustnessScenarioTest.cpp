@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "net/support/LoopbackHarness.h"
 #include "net/crypto/SessionCrypto.h"
@@ -165,6 +166,127 @@ TEST(Robustness, LeavingARoomGoesThroughWhileTheClientIsThrottled) {
   h.Run(2.0);  // the bucket refills
   ASSERT_TRUE(flooder.client->JoinRoom("noisy"));
   EXPECT_TRUE(h.RunUntil([&] { return flooder.client->InRoom(); }));
+}
+
+TEST(Robustness, MoreStrikesThanTheLimitWithinTheWindowDropTheConnection) {
+  // Malformed requests are strikes; the request budget is large enough here that none is throttled.
+  struct Case {
+    const char* name;
+    int first;
+    double pause;
+    int second;
+    bool dropped;
+  } cases[] = {
+      {"the limit at once", 20, 0.0, 0, false},
+      {"one over the limit at once", 21, 0.0, 0, true},
+      {"the limit, then one more just inside the window", 20, 4.99, 1, true},
+      {"the limit, then one more just past the window", 20, 5.01, 1, false},
+      {"half, a pause, then the rest and one over", 10, 4.0, 11, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerConfig config;
+    config.maxStrikes = 20;
+    config.strikeWindow = 5.0;
+    config.requestBurst = 1000;
+    LoopbackHarness h({}, config);
+    RawLink raw(h);
+    for (int i = 0; i < c.first; ++i) raw.Send({0xff});
+    h.Net().Step();
+    h.Net().Advance(c.pause);
+    for (int i = 0; i < c.second; ++i) raw.Send({0xff});
+    h.Net().Step();  // handled `pause` seconds after the first ones
+    h.Run(0.1);
+    EXPECT_EQ(h.ServerLogged("dropping #1: too many refused requests"), c.dropped);
+    EXPECT_EQ(h.Server().Stats().connections, c.dropped ? 0u : 1u);
+  }
+}
+
+TEST(Robustness, TheDefaultStrikeRuleDropsMoreThan200RefusalsWithin5Seconds) {
+  LoopbackHarness h;
+  RawLink raw(h);
+  for (int i = 0; i < 190; ++i) raw.Send({0xff});
+  h.Run(4.0);
+  EXPECT_EQ(h.Server().Stats().connections, 1u);
+  for (int i = 0; i < 150; ++i) raw.Send({0xff});
+  h.Run(0.1);
+  EXPECT_TRUE(h.ServerLogged("dropping #1: too many refused requests"));
+  EXPECT_EQ(h.Server().Stats().connections, 0u);
+}
+
+TEST(Robustness, StatePacketsAndTheUnreliableChannelAreNeverAnswered) {
+  ServerConfig config;
+  config.requestBurst = 3;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Channel channel;
+  } cases[] = {
+      {"state before hello", MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::State{7, 1.0, {}})).Value(),
+       Channel::Unreliable},
+      {"state on the reliable channel",
+       MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::State{7, 1.0, {}})).Value(), Channel::Reliable},
+      {"garbage on the unreliable channel", {0xff, 0x01}, Channel::Unreliable},
+      {"a call on the unreliable channel",
+       MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::Rpc{7, RpcTarget::All, "X", {}})).Value(),
+       Channel::Unreliable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHarness h({}, config);
+    RawLink raw(h);
+    for (int i = 0; i < 6; ++i) raw.Send(c.bytes, c.channel);  // the last ones over the budget
+    EXPECT_FALSE(raw.Next().has_value());
+    EXPECT_TRUE(h.ServerLogged("refused "));
+  }
+}
+
+TEST(Robustness, AThrottledJoinIsRefusedAndTheClientHearsItsFailure) {
+  struct Case {
+    const char* name;
+    std::function<void(RoomClient&)> join;
+    const char* failure;
+  } cases[] = {
+      {"random join", [](RoomClient& c) { c.JoinRandomRoom(); }, "joinRandomFailed throttled"},
+      {"creation", [](RoomClient& c) { c.CreateRoom("r", {}); }, "createRoomFailed throttled"},
+      {"join by name", [](RoomClient& c) { c.JoinRoom("r"); }, "joinRoomFailed throttled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerConfig config;
+    config.requestsPerSecond = 2;
+    config.requestBurst = 4;
+    LoopbackHarness h({}, config);
+    h.Creator("Ann", "r");
+    Peer& bo = h.Connect("Bo");
+    h.Run(3.0);  // the bucket refills after the handshake
+    for (int i = 0; i < 4; ++i) bo.client->JoinLobby();  // spends the budget
+    c.join(*bo.client);
+    ASSERT_TRUE(h.RunUntil([&] { return bo.events.Saw(c.failure); }, 1.0));
+    EXPECT_EQ(bo.client->GetRoomState(), RoomState::None);
+    h.Run(1.0);
+    c.join(*bo.client);  // a retry once the budget allows
+    EXPECT_TRUE(h.RunUntil([&] { return bo.client->InRoom() || !bo.events.refusals.empty(); }, 1.0));
+  }
+}
+
+TEST(Robustness, AThrottledPropertyWriteIsUndoneOnTheWriter) {
+  ServerConfig config;
+  config.requestsPerSecond = 2;
+  config.requestBurst = 4;
+  LoopbackHarness h({}, config);
+  Peer& ann = h.Creator("Ann", "r");
+  Peer& bo = h.Joiner("Bo", "r");
+  h.Run(3.0);
+  for (int i = 0; i < 4; ++i) ann.client->SetRoomProperties({{"n", Value(int32_t{i})}});
+  ann.client->SetRoomProperties({{"n", Value(int32_t{99})}, {"m", Value(true)}});
+  ann.client->SetPlayerProperties(2, {{"kills", Value(int32_t{1})}});
+  h.Run(0.2);
+  EXPECT_THAT(ann.events.refusals, ::testing::ElementsAre(ErrorCode::Throttled, ErrorCode::Throttled));
+  EXPECT_EQ(*FindAs<int32_t>(ann.client->RoomProperties(), "n"), 3);
+  EXPECT_EQ(FindAs<bool>(ann.client->RoomProperties(), "m"), nullptr);
+  EXPECT_EQ(FindAs<int32_t>(ann.client->FindPlayer(2)->props, "kills"), nullptr);
+  EXPECT_EQ(ann.client->RoomProperties(), bo.client->RoomProperties());
 }
 
 TEST(Robustness, EncryptedCallsNeverShowTheirPlaintextOnTheWire) {
