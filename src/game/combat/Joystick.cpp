@@ -8,8 +8,8 @@ namespace Orvane {
 
 namespace {
 const Engine::Color kRingColor{255, 255, 255, 70};
-const Engine::Color kRingEdgeColor{255, 255, 255, 110};
-const Engine::Color kKnobColor{255, 255, 255, 150};
+const Engine::Color kShade{0, 0, 0, 50};
+const Engine::Color kKnobColor{255, 255, 255, 130};
 const Engine::Color kKnobHeldColor{255, 255, 255, 210};
 }  // namespace
 
@@ -57,7 +57,8 @@ void Joystick::Draw(Engine::Painter& painter, const Engine::Projection&) const {
   const Engine::Vec2 centre = AreaPivot(painter.width(), painter.height());
   const float ring = restriction + knobRadius * 0.5f;
   painter.FillConvex(ScreenCircle(centre, ring), kRingColor);
-  painter.StrokePolyline(ScreenCircle(centre, ring), true, 3.0f, kRingEdgeColor);
+  // Shaded inside, a bright rim shows how far the knob can go.
+  painter.FillConvex(ScreenCircle(centre, ring - 5.0f), kShade);
   const Engine::Vec2 knob = centre + (stick ? Engine::Vec2(stick->localPosition()) : Engine::Vec2(0.0f));
   painter.FillConvex(ScreenCircle(knob, knobRadius), isHolding ? kKnobHeldColor : kKnobColor);
 }

@@ -27,7 +27,8 @@ void TouchButton::Draw(Engine::Painter& painter, const Engine::Projection&) cons
   const float radius = std::min(rect.size.x, rect.size.y) * 0.5f;
   const Engine::Color fill = !interactable ? disabledColor : pressed() ? pressedColor : color;
   painter.FillConvex(ScreenCircle(rect.center(), radius), fill);
-  painter.StrokePolyline(ScreenCircle(rect.center(), radius), true, 3.0f, fill.WithAlphaScaled(1.6f));
+  // Shaded inside, the rim stands out over any background.
+  painter.FillConvex(ScreenCircle(rect.center(), radius - 4.0f), Engine::Color{0, 0, 0, 50});
   if (label.empty()) return;
   Engine::TextDraw text;
   text.runs = Engine::TextMarkup::Parse(label, labelColor);

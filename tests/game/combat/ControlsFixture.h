@@ -18,17 +18,19 @@
 namespace Orvane::Testing {
 
 class ControlsFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr int kWidth = 1280;
   static constexpr int kHeight = 720;
   static constexpr double kFrame = 1.0 / 60.0;
 
-  ControlsFixture() {
+ protected:
+  /// Without a renderer nothing is drawn.
+  explicit ControlsFixture(std::unique_ptr<Engine::Renderer> renderer = nullptr) {
     auto input = std::make_unique<Engine::ScriptedInputBackend>();
     input_ = input.get();
     Engine::ApplicationOptions options;
     options.input = std::move(input);
-    options.renderer = std::make_unique<Engine::NullRenderer>(kWidth, kHeight);
+    options.renderer = renderer ? std::move(renderer) : std::make_unique<Engine::NullRenderer>(kWidth, kHeight);
     app_ = std::make_unique<Engine::Application>(std::move(options));
     std::string error;
     const auto layout = ControlsLayout::Load(ControlsLayout::DefaultFile(), error);
