@@ -61,7 +61,8 @@ int Run(const Orvane::ClientOptions& options) {
     if (!renderer) return 1;
     if (!headless) {
       const Engine::SdlRenderer* surface = renderer.get();
-      app.input = std::make_unique<Engine::SdlInputBackend>([surface] { return surface->height(); });
+      app.input = std::make_unique<Engine::SdlInputBackend>(Engine::ScreenMapping::Filling(
+          [surface] { return Engine::Vec2(surface->width(), surface->height()); }));
     }
     app.renderer = std::move(renderer);
   } else {

@@ -1,7 +1,8 @@
 #pragma once
-// Input that tests drive: frames of held keys and pointer states, one per poll, in the order queued.
+// Input that tests drive: one queued state per poll, in the order queued.
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/input/Input.h"
 
@@ -9,12 +10,18 @@ namespace Engine {
 
 class ScriptedInputBackend final : public InputBackend {
  public:
-  /// `frames` polls report `state`; its text is typed in the first of them only.
+  /// `frames` polls report `state`; its text, transitions and finger events come with the first of them only.
   void Queue(const InputState& state, int frames = 1);
   /// `frames` polls holding exactly `keys`, the pointer left as last queued.
   void QueueKeys(std::initializer_list<Key> keys, int frames = 1);
+  /// One poll in which each key goes down and up again: a tap shorter than a frame.
+  void QueueTap(std::initializer_list<Key> keys);
   /// `frames` polls with the pointer at `position` (pixels, origin bottom-left), pressed or not, no keys held.
   void QueuePointer(Vec2 position, bool down, int frames = 1);
+  /// One poll in which the left button presses and releases at `position`.
+  void QueueClick(Vec2 position);
+  /// One poll with these finger events, no keys held, the pointer left as last queued.
+  void QueueTouches(std::vector<TouchEvent> events);
   /// The next poll also reports that quit was asked.
   void QueueQuit() { quitPending_ = true; }
   /// Polls still queued.
@@ -24,6 +31,8 @@ class ScriptedInputBackend final : public InputBackend {
   void Poll(InputState& state, bool& quit) override;
 
  private:
+  InputState NextFrame() const;
+
   std::deque<InputState> frames_;
   InputState last_;  ///< the last frame queued, for the pointer of the next
   Vec2 polledPointer_{0.0f};

@@ -8,7 +8,14 @@ namespace {
 Key Offset(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
 }  // namespace
 
-SdlInputBackend::SdlInputBackend(std::function<int()> screenHeight) : screenHeight_(std::move(screenHeight)) {
+ScreenMapping ScreenMapping::Filling(std::function<Vec2()> windowSize) {
+  ScreenMapping mapping;
+  mapping.windowToScreen = [windowSize](Vec2 p) { return Vec2(p.x, windowSize().y - p.y); };
+  mapping.windowSize = std::move(windowSize);
+  return mapping;
+}
+
+SdlInputBackend::SdlInputBackend(ScreenMapping mapping) : mapping_(std::move(mapping)) {
   started_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!started_) Log::Current().Error("input: cannot start SDL events: ", SDL_GetError());
 }
@@ -20,6 +27,7 @@ SdlInputBackend::~SdlInputBackend() {
 Key SdlInputBackend::FromScancode(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return Offset(Key::A, code - SDL_SCANCODE_A);
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return Offset(Key::Alpha1, code - SDL_SCANCODE_1);
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return Offset(Key::F1, code - SDL_SCANCODE_F1);
   switch (code) {
     case SDL_SCANCODE_0: return Key::Alpha0;
     case SDL_SCANCODE_LEFT: return Key::Left;
@@ -49,41 +57,76 @@ Key SdlInputBackend::FromMouseButton(Uint8 button) {
   }
 }
 
-void SdlInputBackend::MovePointer(int x, int y) {
-  held_.pointer = Vec2(static_cast<float>(x), static_cast<float>(screenHeight_() - y));
+Vec2 SdlInputBackend::FromWindow(int x, int y) const {
+  return mapping_.windowToScreen(Vec2(static_cast<float>(x), static_cast<float>(y)));
 }
 
-void SdlInputBackend::Handle(const SDL_Event& event, bool& quit) {
+void SdlInputBackend::HandleFinger(const SDL_TouchFingerEvent& event, InputState& state) {
+  if (event.touchId == SDL_MOUSE_TOUCHID) return;  // SDL's copy of the mouse: the mouse itself is read
+  const Vec2 window = mapping_.windowSize();
+  const Vec2 position = mapping_.windowToScreen(Vec2(event.x * window.x, event.y * window.y));
+  const auto key = std::make_pair(event.touchId, event.fingerId);
+  if (event.type == SDL_FINGERDOWN) {
+    const Finger finger{nextFinger_++, position};
+    fingers_[key] = finger;
+    state.touchEvents.push_back({finger.id, TouchEventKind::Down, position});
+    return;
+  }
+  const auto it = fingers_.find(key);
+  if (it == fingers_.end()) return;  // came down before we listened
+  it->second.position = position;
+  const bool up = event.type == SDL_FINGERUP;
+  state.touchEvents.push_back({it->second.id, up ? TouchEventKind::Up : TouchEventKind::Move, position});
+  if (up) fingers_.erase(it);
+}
+
+void SdlInputBackend::ReleaseEverything(InputState& state) {
+  for (size_t k = 1; k < held_.size(); ++k) {
+    const Key key = static_cast<Key>(k);
+    if (state.held(key) && !IsGamepadKey(key)) state.Transition(key, false);
+  }
+  for (const auto& [id, finger] : fingers_) state.touchEvents.push_back({finger.id, TouchEventKind::Up, finger.position});
+  fingers_.clear();
+  gamepads_.ReleaseAll(state);
+}
+
+void SdlInputBackend::Handle(const SDL_Event& event, InputState& state, bool& quit) {
+  if (gamepads_.Handle(event, state)) return;
   switch (event.type) {
     case SDL_QUIT:
       quit = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (event.key.repeat) break;
       if (Key key = FromScancode(event.key.keysym.scancode); key != Key::None) {
-        held_.Set(key, event.type == SDL_KEYDOWN);
+        state.Transition(key, event.type == SDL_KEYDOWN);
       }
       break;
     case SDL_MOUSEMOTION:
-      MovePointer(event.motion.x, event.motion.y);
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a finger: fingers are read themselves
+      state.pointer = FromWindow(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      MovePointer(event.button.x, event.button.y);
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      state.pointer = FromWindow(event.button.x, event.button.y);
       if (Key key = FromMouseButton(event.button.button); key != Key::None) {
-        held_.Set(key, event.type == SDL_MOUSEBUTTONDOWN);
+        state.Transition(key, event.type == SDL_MOUSEBUTTONDOWN);
       }
-      held_.pointerDown = held_.keys[static_cast<size_t>(Key::Mouse0)];
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      HandleFinger(event.tfinger, state);
       break;
     case SDL_TEXTINPUT:
-      held_.text += event.text.text;
+      state.text += event.text.text;
       break;
     case SDL_WINDOWEVENT:
       // Releases arriving while another window has focus never reach us: let go of everything.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        held_.keys = {};
-        held_.pointerDown = false;
-      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(state);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) gamepads_.Resync(state);
       break;
     default:
       break;
@@ -91,10 +134,14 @@ void SdlInputBackend::Handle(const SDL_Event& event, bool& quit) {
 }
 
 void SdlInputBackend::Poll(InputState& state, bool& quit) {
-  held_.text.clear();
+  state = InputState{};
+  state.keys = held_;
+  state.pointer = pointer_;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event, quit);
-  state = held_;
+  while (SDL_PollEvent(&event)) Handle(event, state, quit);
+  gamepads_.Report(state);
+  held_ = state.keys;
+  pointer_ = state.pointer;
 }
 
 }  // namespace Engine

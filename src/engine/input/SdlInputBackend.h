@@ -1,18 +1,33 @@
 #pragma once
-// Keyboard, mouse, typed text and window close from SDL2 events. Held state is tracked from the events, so
-// everything this backend reports came through the SDL event queue.
+// Keyboard, mouse, fingers, gamepads, typed text and window close from SDL2 events. Presses and releases are
+// reported in the order they came, so a tap between two polls is not lost; held state is tracked from the
+// events, so everything this backend reports came through the SDL event queue.
 #include <SDL.h>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "engine/input/Input.h"
+#include "engine/input/SdlGamepads.h"
 
 namespace Engine {
 
+/// Where the game's screen lies in the window.
+struct ScreenMapping {
+  /// SDL window coordinates (origin top-left) to screen pixels (origin bottom-left).
+  std::function<Vec2(Vec2)> windowToScreen;
+  /// The window's size in SDL window coordinates; finger positions come as fractions of it.
+  std::function<Vec2()> windowSize;
+
+  /// A screen that fills a window of this size.
+  static ScreenMapping Filling(std::function<Vec2()> windowSize);
+};
+
 class SdlInputBackend final : public InputBackend {
  public:
-  /// `screenHeight` gives the window height in pixels, to put the pointer's origin at the bottom left.
-  explicit SdlInputBackend(std::function<int()> screenHeight);
+  explicit SdlInputBackend(ScreenMapping mapping);
   ~SdlInputBackend() override;
   SdlInputBackend(const SdlInputBackend&) = delete;
   SdlInputBackend& operator=(const SdlInputBackend&) = delete;
@@ -25,11 +40,22 @@ class SdlInputBackend final : public InputBackend {
   static Key FromMouseButton(Uint8 button);
 
  private:
-  void Handle(const SDL_Event& event, bool& quit);
-  void MovePointer(int x, int y);
+  struct Finger {
+    int64_t id = 0;
+    Vec2 position{0.0f};
+  };
 
-  std::function<int()> screenHeight_;
-  InputState held_;
+  void Handle(const SDL_Event& event, InputState& state, bool& quit);
+  void HandleFinger(const SDL_TouchFingerEvent& event, InputState& state);
+  void ReleaseEverything(InputState& state);
+  Vec2 FromWindow(int x, int y) const;
+
+  ScreenMapping mapping_;
+  SdlGamepads gamepads_;
+  std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+  Vec2 pointer_{0.0f};
+  std::map<std::pair<SDL_TouchID, SDL_FingerID>, Finger> fingers_;
+  int64_t nextFinger_ = 1;
   bool started_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -22,6 +25,7 @@ class InputFixture : public ::testing::Test {
     app_ = std::make_unique<Application>(std::move(options));
   }
   const Input& input() { return app_->input(); }
+  Input& input_mutable() { return app_->input(); }
   void Frame() { app_->Tick(kDt); }
 
   ScriptedInputBackend* script_;
@@ -133,7 +137,169 @@ TEST_P(InputButtons, HeldEveryFrameDownAndUpOnlyOnce) {
 INSTANTIATE_TEST_SUITE_P(InputCases, InputButtons,
                          ::testing::Values(ButtonCase{"Jump", Key::Space}, ButtonCase{"Fire1", Key::Mouse0},
                                            ButtonCase{"Fire1", Key::LeftControl}, ButtonCase{"Fire2", Key::Mouse1},
-                                           ButtonCase{"Fire3", Key::Mouse2}));
+                                           ButtonCase{"Fire3", Key::Mouse2}, ButtonCase{"Jump", Key::GamepadA},
+                                           ButtonCase{"Fire1", Key::GamepadRightTrigger},
+                                           ButtonCase{"Fire2", Key::GamepadX},
+                                           ButtonCase{"Fire3", Key::GamepadLeftTrigger}));
+
+TEST_F(InputFixture, ATapShorterThanAFrameIsAPressThenAReleaseOfTheNamedButton) {
+  script_->QueueTap({Key::Space, Key::H});
+  Frame();
+  EXPECT_TRUE(input().GetButtonDown("Jump"));
+  EXPECT_TRUE(input().GetButton("Jump"));
+  EXPECT_TRUE(input().GetKeyDown(Key::H));
+  Frame();
+  EXPECT_TRUE(input().GetButtonUp("Jump"));
+  EXPECT_FALSE(input().GetButton("Jump"));
+  EXPECT_TRUE(input().GetKeyUp(Key::H));
+  Frame();
+  EXPECT_FALSE(input().GetButtonUp("Jump"));
+}
+
+struct StickCase {
+  const char* name;
+  GamepadAxis axis;
+  float value;
+  std::vector<Key> keys;
+  const char* named;
+  float smoothed;  ///< GetAxis after one frame of 0.1 s
+  float raw;
+};
+
+void PrintTo(const StickCase& c, std::ostream* os) { *os << c.name; }
+
+class InputSticks : public InputFixture, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(InputSticks, DriveTheNamedAxesPastTheirDeadZone) {
+  const StickCase& c = GetParam();
+  InputState state;
+  state.SetAxis(c.axis, c.value);
+  for (Key key : c.keys) state.Set(key, true);
+  script_->Queue(state);
+  Frame();
+  EXPECT_NEAR(input().GetAxis(c.named), c.smoothed, 1e-5f);
+  EXPECT_EQ(input().GetAxisRaw(c.named), c.raw);
+  EXPECT_EQ(input().GetGamepadAxis(c.axis), c.value) << "the gamepad's own reading has no dead zone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputCases, InputSticks,
+    ::testing::Values(
+        // Past the 0.2 dead zone the rest of the travel is stretched over 0..1.
+        StickCase{"RightPartly", GamepadAxis::LeftX, 0.6f, {}, "Horizontal", 0.5f, 1.0f},
+        StickCase{"LeftFully", GamepadAxis::LeftX, -1.0f, {}, "Horizontal", -1.0f, -1.0f},
+        StickCase{"InsideTheDeadZone", GamepadAxis::LeftX, 0.15f, {}, "Horizontal", 0.0f, 0.0f},
+        StickCase{"Up", GamepadAxis::LeftY, 1.0f, {}, "Vertical", 1.0f, 1.0f},
+        // Keys and stick together: the stronger value, and the keys' direction for the raw axis.
+        StickCase{"StickStrongerThanRisingKeys", GamepadAxis::LeftX, -0.5f, {Key::D}, "Horizontal", -0.375f, 1.0f},
+        StickCase{"KeysStrongerThanStick", GamepadAxis::LeftX, 0.3f, {Key::Right}, "Horizontal", 0.3f, 1.0f},
+        StickCase{"DpadIsKeys", GamepadAxis::LeftX, 0.0f, {Key::GamepadDpadLeft}, "Horizontal", -0.3f, -1.0f},
+        StickCase{"OtherStickLeavesTheAxis", GamepadAxis::RightX, 1.0f, {}, "Horizontal", 0.0f, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputFixture, TheGameRebindsAndAddsNames) {
+  input_mutable().bindings().SetButton("Pause", {{Key::Escape, Key::GamepadStart}});
+  input_mutable().bindings().SetAxis("Aim X", {{}, {}, GamepadAxis::RightX, 0.1f});
+  input_mutable().bindings().SetButton("Jump", {{Key::W}});
+  InputState state;
+  state.Set(Key::GamepadStart, true);
+  state.Set(Key::Space, true);
+  state.SetAxis(GamepadAxis::RightX, -0.55f);
+  script_->Queue(state);
+  Frame();
+  EXPECT_TRUE(input().GetButtonDown("Pause"));
+  EXPECT_NEAR(input().GetAxis("Aim X"), -0.5f, 1e-5f);
+  EXPECT_FALSE(input().GetButton("Jump")) << "space no longer jumps";
+}
+
+TEST_F(InputFixture, TheMouseIsOneMoreFingerWhenTheGameAsks) {
+  const auto mouseFingers = [&](const std::vector<Touch>& list) {
+    std::vector<TouchPhase> phases;
+    for (const Touch& t : list) {
+      if (t.fingerId == Touch::kMouseFingerId) phases.push_back(t.phase);
+    }
+    return phases;
+  };
+  script_->QueueClick({30.0f, 40.0f});
+  Frame();
+  EXPECT_EQ(mouseFingers(input().pointers()), std::vector<TouchPhase>{TouchPhase::Began});
+  EXPECT_TRUE(input().touches().empty()) << "by default only fingers are touches";
+  Frame();
+  EXPECT_EQ(mouseFingers(input().pointers()), std::vector<TouchPhase>{TouchPhase::Ended});
+
+  input_mutable().SetMouseActsAsTouch(true);
+  script_->QueuePointer({30.0f, 40.0f}, true);
+  script_->QueuePointer({35.0f, 40.0f}, true);
+  script_->QueueTouches({{77, TouchEventKind::Down, {300.0f, 20.0f}}});
+  Frame();
+  EXPECT_EQ(mouseFingers(input().touches()), std::vector<TouchPhase>{TouchPhase::Began});
+  Frame();
+  ASSERT_EQ(mouseFingers(input().touches()), std::vector<TouchPhase>{TouchPhase::Moved});
+  EXPECT_EQ(input().touches()[0].deltaPosition, Vec2(5.0f, 0.0f));
+  Frame();  // the button let go as a real finger comes down
+  ASSERT_EQ(input().touches().size(), 2u);
+  EXPECT_EQ(input().touches()[0].fingerId, 0);
+  EXPECT_EQ(input().touches()[0].phase, TouchPhase::Began);
+  EXPECT_EQ(mouseFingers(input().touches()), std::vector<TouchPhase>{TouchPhase::Ended});
+}
+
+struct DeviceCase {
+  const char* name;
+  InputDevice before;  ///< what was used before this frame
+  std::function<void(InputState&)> frame;
+  InputDevice after;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+InputState Using(InputDevice device) {
+  InputState state;
+  switch (device) {
+    case InputDevice::KeyboardMouse: state.Transition(Key::K, true); break;
+    case InputDevice::Gamepad: state.Transition(Key::GamepadB, true); break;
+    case InputDevice::Touch: state.touchEvents.push_back({1, TouchEventKind::Down, {5.0f, 5.0f}}); break;
+  }
+  return state;
+}
+
+class InputLastDevice : public InputFixture, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(InputLastDevice, FollowsWhatThePlayerTouchedLast) {
+  const DeviceCase& c = GetParam();
+  script_->Queue(Using(c.before));
+  Frame();
+  ASSERT_EQ(input().lastDevice(), c.before);
+  InputState state;
+  c.frame(state);
+  script_->Queue(state);
+  Frame();
+  EXPECT_EQ(input().lastDevice(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputCases, InputLastDevice,
+    ::testing::Values(
+        DeviceCase{"KeyAfterGamepad", InputDevice::Gamepad, [](InputState& s) { s.Transition(Key::A, true); },
+                   InputDevice::KeyboardMouse},
+        DeviceCase{"MouseMoveAfterTouch", InputDevice::Touch, [](InputState& s) { s.pointer = {90.0f, 9.0f}; },
+                   InputDevice::KeyboardMouse},
+        DeviceCase{"GamepadButtonAfterKeys", InputDevice::KeyboardMouse,
+                   [](InputState& s) { s.Transition(Key::GamepadStart, true); }, InputDevice::Gamepad},
+        DeviceCase{"StickPushedAfterKeys", InputDevice::KeyboardMouse,
+                   [](InputState& s) { s.SetAxis(GamepadAxis::RightY, -0.9f); }, InputDevice::Gamepad},
+        DeviceCase{"StickResting", InputDevice::KeyboardMouse,
+                   [](InputState& s) { s.SetAxis(GamepadAxis::LeftX, 0.1f); }, InputDevice::KeyboardMouse},
+        DeviceCase{"FingerAfterGamepad", InputDevice::Gamepad,
+                   [](InputState& s) { s.touchEvents.push_back({4, TouchEventKind::Down, {1.0f, 1.0f}}); },
+                   InputDevice::Touch},
+        DeviceCase{"NothingKeepsTheLast", InputDevice::Touch, [](InputState&) {}, InputDevice::Touch},
+        DeviceCase{"TwoAtOnceKeepTheOneInUse", InputDevice::Gamepad,
+                   [](InputState& s) {
+                     s.Transition(Key::Space, true);
+                     s.Transition(Key::GamepadA, true);
+                   },
+                   InputDevice::Gamepad}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputFixture, UnknownButtonIsNeverPressed) {
   script_->QueueKeys({Key::Space, Key::Mouse0, Key::Mouse1, Key::Mouse2}, 1);

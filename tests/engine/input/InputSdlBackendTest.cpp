@@ -11,11 +11,14 @@
 namespace Engine {
 namespace {
 
+constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 class InputSdlBackend : public ::testing::Test {
  protected:
-  InputSdlBackend() : backend_([] { return kHeight; }) { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+  InputSdlBackend() : backend_(ScreenMapping::Filling([] { return Vec2(kWidth, kHeight); })) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 
   void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
   void Key(SDL_Scancode code, bool down) {
@@ -65,17 +68,16 @@ TEST_F(InputSdlBackend, PointerOriginIsBottomLeftAndLeftButtonPresses) {
   Push(motion);
   Poll();
   EXPECT_EQ(state_.pointer, Vec2(10.0f, kHeight - 30.0f));
-  EXPECT_FALSE(state_.pointerDown);
+  EXPECT_FALSE(Held(Engine::Key::Mouse0));
   Button(SDL_BUTTON_LEFT, true, 12, 0);
   Button(SDL_BUTTON_RIGHT, true, 12, 0);
   Poll();
   EXPECT_EQ(state_.pointer, Vec2(12.0f, kHeight));
-  EXPECT_TRUE(state_.pointerDown);
-  EXPECT_TRUE(Held(Engine::Key::Mouse0));
+    EXPECT_TRUE(Held(Engine::Key::Mouse0));
   EXPECT_TRUE(Held(Engine::Key::Mouse1));
   Button(SDL_BUTTON_LEFT, false, 12, 0);
   Poll();
-  EXPECT_FALSE(state_.pointerDown);
+  EXPECT_FALSE(Held(Engine::Key::Mouse0));
   EXPECT_TRUE(Held(Engine::Key::Mouse1));
 }
 
@@ -107,7 +109,103 @@ TEST_F(InputSdlBackend, LosingFocusLetsGoOfEverything) {
   Poll();
   EXPECT_FALSE(Held(Engine::Key::D));
   EXPECT_FALSE(Held(Engine::Key::Mouse0));
-  EXPECT_FALSE(state_.pointerDown);
+  EXPECT_FALSE(Held(Engine::Key::Mouse0));
+}
+
+TEST_F(InputSdlBackend, PressAndReleaseBetweenPollsAreBothReportedInOrder) {
+  Key(SDL_SCANCODE_SPACE, true);
+  Key(SDL_SCANCODE_SPACE, false);
+  Button(SDL_BUTTON_LEFT, true, 5, 5);
+  Button(SDL_BUTTON_LEFT, false, 5, 5);
+  Poll();
+  ASSERT_EQ(state_.transitions.size(), 4u);
+  EXPECT_EQ(state_.transitions[0].key, Engine::Key::Space);
+  EXPECT_TRUE(state_.transitions[0].down);
+  EXPECT_FALSE(state_.transitions[1].down);
+  EXPECT_EQ(state_.transitions[2].key, Engine::Key::Mouse0);
+  EXPECT_TRUE(state_.transitions[2].down);
+  EXPECT_FALSE(state_.transitions[3].down);
+  EXPECT_FALSE(Held(Engine::Key::Space));
+  Poll();
+  EXPECT_TRUE(state_.transitions.empty()) << "each change is reported once";
+}
+
+TEST_F(InputSdlBackend, KeyRepeatIsNotAPress) {
+  Key(SDL_SCANCODE_D, true);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.keysym.scancode = SDL_SCANCODE_D;
+  repeat.key.repeat = 1;
+  Push(repeat);
+  Push(repeat);
+  Poll();
+  EXPECT_EQ(state_.transitions.size(), 1u);
+  EXPECT_TRUE(Held(Engine::Key::D));
+}
+
+void Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 1) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = device;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_F(InputSdlBackend, FingersInPixelsFromTheBottomLeftEachWithItsOwnId) {
+  Finger(SDL_FINGERDOWN, 3, 0.25f, 0.75f);
+  Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f);
+  Finger(SDL_FINGERDOWN, 3, 0.9f, 0.1f, 2);  // the same finger number on another device is another finger
+  Finger(SDL_FINGERMOTION, 3, 0.3f, 0.75f);
+  Finger(SDL_FINGERUP, 4, 0.5f, 0.5f);
+  Poll();
+  ASSERT_EQ(state_.touchEvents.size(), 5u);
+  const auto& e = state_.touchEvents;
+  EXPECT_EQ(e[0].kind, TouchEventKind::Down);
+  EXPECT_EQ(e[0].position, Vec2(160.0f, 120.0f));
+  EXPECT_EQ(e[1].position, Vec2(320.0f, 240.0f));
+  EXPECT_EQ(e[2].position, Vec2(576.0f, 432.0f));
+  EXPECT_EQ(e[3].kind, TouchEventKind::Move);
+  EXPECT_EQ(e[3].finger, e[0].finger);
+  EXPECT_EQ(e[3].position, Vec2(192.0f, 120.0f));
+  EXPECT_EQ(e[4].kind, TouchEventKind::Up);
+  EXPECT_EQ(e[4].finger, e[1].finger);
+  EXPECT_NE(e[0].finger, e[1].finger);
+  EXPECT_NE(e[0].finger, e[2].finger);
+}
+
+TEST_F(InputSdlBackend, SdlsCopiesOfFingersAsMouseAndOfTheMouseAsFingersAreIgnored) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.which = SDL_TOUCH_MOUSEID;
+  motion.motion.x = 100;
+  motion.motion.y = 100;
+  Push(motion);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.which = SDL_TOUCH_MOUSEID;
+  press.button.button = SDL_BUTTON_LEFT;
+  Push(press);
+  Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);
+  Poll();
+  EXPECT_EQ(state_.pointer, Vec2(0.0f));
+  EXPECT_FALSE(Held(Engine::Key::Mouse0));
+  EXPECT_TRUE(state_.touchEvents.empty());
+}
+
+TEST_F(InputSdlBackend, LosingFocusLiftsEveryFinger) {
+  Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f);
+  Poll();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  Finger(SDL_FINGERUP, 8, 0.5f, 0.5f);  // arrives after the lift we made: not a second one
+  Poll();
+  ASSERT_EQ(state_.touchEvents.size(), 1u);
+  EXPECT_EQ(state_.touchEvents[0].kind, TouchEventKind::Up);
+  EXPECT_EQ(state_.touchEvents[0].position, Vec2(320.0f, 240.0f));
 }
 
 struct ScancodeCase {
@@ -141,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(InputCases, InputSdlScancode,
                       ScancodeCase{SDL_SCANCODE_LSHIFT, Key::LeftShift},
                       ScancodeCase{SDL_SCANCODE_RSHIFT, Key::RightShift},
                       ScancodeCase{SDL_SCANCODE_LCTRL, Key::LeftControl},
-                      ScancodeCase{SDL_SCANCODE_RCTRL, Key::RightControl}, ScancodeCase{SDL_SCANCODE_F1, Key::None},
+                      ScancodeCase{SDL_SCANCODE_RCTRL, Key::RightControl}, ScancodeCase{SDL_SCANCODE_F1, Key::F1},
+                      ScancodeCase{SDL_SCANCODE_F11, Key::F11}, ScancodeCase{SDL_SCANCODE_F13, Key::None},
                       ScancodeCase{SDL_SCANCODE_KP_1, Key::None}));
 
 TEST(InputSdlMouse, ButtonsMapToMouseKeys) {

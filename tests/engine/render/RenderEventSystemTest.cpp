@@ -162,6 +162,53 @@ TEST_F(RenderEventSystem, AWidgetDestroyedWhilePressedGetsNothingMore) {
   EXPECT_EQ(record.ups + record.clicks, 0);
 }
 
+TEST_F(RenderEventSystem, AClickShorterThanAFrameClicksOnce) {
+  auto& button = Widget<UIButton>("Play", Vec2(100.0f, 40.0f));
+  int clicks = 0;
+  button.AddListener([&] { ++clicks; });
+  input_->QueueClick(kCentre);
+  app_->Tick(1.0 / 60.0);
+  EXPECT_TRUE(button.pressed()) << "pressed in the frame of the click";
+  app_->Tick(1.0 / 60.0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button.pressed());
+  app_->Tick(1.0 / 60.0);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RenderEventSystem, FingersHoldDifferentWidgetsAtOnce) {
+  // A stick on the left and a button on the right, each held by its own finger, and the mouse on a third.
+  auto& stick = Widget<Probe>("Stick", Vec2(100.0f));
+  stick.anchor = Vec2(0.0f);
+  stick.pivot = Vec2(0.0f);
+  auto& fire = Widget<Probe>("Fire", Vec2(100.0f));
+  fire.anchor = Vec2(1.0f, 0.0f);
+  fire.pivot = Vec2(1.0f, 0.0f);
+  auto& menu = Widget<Probe>("Menu", Vec2(60.0f));
+  const Vec2 onStick(50.0f, 50.0f);
+  const Vec2 onFire(kWidth - 50.0f, 50.0f);
+  const auto frame = [&](std::vector<TouchEvent> events) {
+    input_->QueueTouches(std::move(events));
+    app_->Tick(1.0 / 60.0);
+  };
+  frame({{11, TouchEventKind::Down, onStick}});
+  frame({{11, TouchEventKind::Move, onStick + Vec2(20.0f, 5.0f)}, {12, TouchEventKind::Down, onFire}});
+  input_->QueueClick(kCentre);
+  app_->Tick(1.0 / 60.0);
+  frame({{11, TouchEventKind::Move, onStick + Vec2(30.0f, 5.0f)}, {12, TouchEventKind::Up, onFire}});
+  EXPECT_EQ(stick.own.downs, 1);
+  EXPECT_EQ(stick.own.drags, (std::vector<Vec2>{Vec2(20.0f, 5.0f), Vec2(10.0f, 0.0f)}));
+  EXPECT_EQ(stick.own.ups, 0) << "the stick is still held while the other finger lifts";
+  EXPECT_EQ(fire.own.downs, 1);
+  EXPECT_EQ(fire.own.ups, 1);
+  EXPECT_EQ(fire.own.clicks, 1);
+  EXPECT_TRUE(fire.own.drags.empty());
+  EXPECT_EQ(menu.own.clicks, 1);
+  frame({{11, TouchEventKind::Up, Vec2(kWidth / 2.0f, kHeight - 5.0f)}});  // lifted over nothing
+  EXPECT_EQ(stick.own.ups, 1);
+  EXPECT_EQ(stick.own.clicks, 0);
+}
+
 TEST_F(RenderEventSystem, InactiveWidgetsAreNotHit) {
   auto& probe = Widget<Probe>("Hidden", Vec2(40.0f));
   probe.object().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Touch.h"
 #include "engine/render/ui/UIWidget.h"
 
 namespace Engine {
@@ -16,37 +17,43 @@ UIWidget* EventSystem::WidgetAt(const Scene& scene, Vec2 point, int screenWidth,
   return top;
 }
 
-UIWidget* EventSystem::PressedWidget() const {
+UIWidget* EventSystem::Alive(const Press& press) {
   // The pressed widget's object may have been destroyed since the press.
-  const auto object = pressedObject_.lock();
-  if (!object || !object->alive() || !pressed_->alive()) return nullptr;
-  return pressed_;
+  const auto object = press.object.lock();
+  if (!object || !object->alive() || !press.widget->alive()) return nullptr;
+  return press.widget;
+}
+
+void EventSystem::Deliver(const Touch& pointer) {
+  const Renderer& renderer = app().renderer();
+  PointerEvent event{pointer.position, pointer.deltaPosition, pointer.fingerId};
+  if (pointer.phase == TouchPhase::Began) {
+    UIWidget* widget = WidgetAt(scene(), pointer.position, renderer.width(), renderer.height());
+    if (!widget) return;
+    presses_[pointer.fingerId] = Press{widget->object().weak_from_this(), widget};
+    widget->OnPointerDown(event);
+    return;
+  }
+  const auto it = presses_.find(pointer.fingerId);
+  if (it == presses_.end()) return;
+  UIWidget* widget = Alive(it->second);
+  if (!widget) {
+    presses_.erase(it);
+    return;
+  }
+  if (pointer.phase != TouchPhase::Ended) {
+    if (pointer.deltaPosition != Vec2(0.0f)) widget->OnDrag(event);
+    return;
+  }
+  presses_.erase(it);
+  widget->OnPointerUp(event);
+  if (WidgetAt(scene(), pointer.position, renderer.width(), renderer.height()) == widget) {
+    widget->OnPointerClick(event);
+  }
 }
 
 void EventSystem::Update() {
-  const Input& input = app().input();
-  const Renderer& renderer = app().renderer();
-  const Vec2 pointer = input.pointerPosition();
-  PointerEvent event{pointer, pointer - lastPointer_};
-  lastPointer_ = pointer;
-
-  if (input.pointerWentDown()) {
-    pressed_ = WidgetAt(scene(), pointer, renderer.width(), renderer.height());
-    pressedObject_ = pressed_ ? pressed_->object().weak_from_this() : std::weak_ptr<Object>{};
-    event.delta = Vec2(0.0f);
-    if (pressed_) pressed_->OnPointerDown(event);
-    return;
-  }
-  UIWidget* widget = PressedWidget();
-  if (!widget) return;
-  if (input.pointerHeld()) {
-    if (event.delta != Vec2(0.0f)) widget->OnDrag(event);
-    return;
-  }
-  pressed_ = nullptr;
-  pressedObject_.reset();
-  widget->OnPointerUp(event);
-  if (WidgetAt(scene(), pointer, renderer.width(), renderer.height()) == widget) widget->OnPointerClick(event);
+  for (const Touch& pointer : app().input().pointers()) Deliver(pointer);
 }
 
 }  // namespace Engine

@@ -1,7 +1,9 @@
 #pragma once
-// Delivers the pointer to screen-space widgets: a press goes to the top-most widget under the pointer that takes
-// the pointer (highest sorting order, the latest created among ties); drags and the release go to that widget,
+// Delivers pointers to screen-space widgets: the mouse and every finger on its own, so different fingers can hold
+// different widgets at once. A press goes to the top-most widget under the pointer that takes the pointer
+// (highest sorting order, the latest created among ties); that pointer's drags and release go to that widget,
 // and a release over it is a click. One per scene.
+#include <map>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -12,6 +14,7 @@ namespace Engine {
 class Object;
 class Scene;
 class UIWidget;
+struct Touch;
 
 class EventSystem : public Component {
  public:
@@ -21,11 +24,15 @@ class EventSystem : public Component {
   void Update() override;
 
  private:
-  UIWidget* PressedWidget() const;
+  struct Press {
+    std::weak_ptr<Object> object;
+    UIWidget* widget = nullptr;
+  };
 
-  std::weak_ptr<Object> pressedObject_;
-  UIWidget* pressed_ = nullptr;
-  Vec2 lastPointer_{0.0f};
+  void Deliver(const Touch& pointer);
+  static UIWidget* Alive(const Press& press);
+
+  std::map<int, Press> presses_;  ///< by pointer id
 };
 
 }  // namespace Engine

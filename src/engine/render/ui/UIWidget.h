@@ -8,6 +8,8 @@ namespace Engine {
 struct PointerEvent {
   Vec2 position{0.0f};  ///< screen pixels, origin bottom-left
   Vec2 delta{0.0f};     ///< movement since the last event of this press
+  /// Which pointer: a finger's id, or `Touch::kMouseFingerId` for the mouse.
+  int pointerId = -1;
 };
 
 struct ScreenRect {
