@@ -52,8 +52,6 @@ void InputScriptBackend::Poll(Engine::InputState& state, bool& quit) {
   if (aim) {
     if (const std::optional<Engine::Vec2> screen = toScreen_(**aim)) state.pointer = *screen;
   }
-  // As the mouse reports it: the left button is the pointer's press.
-  state.pointerDown = state.pointerDown || state.keys[static_cast<size_t>(Engine::Key::Mouse0)];
 }
 
 }  // namespace Orvane

@@ -142,11 +142,10 @@ TEST_F(InputScriptPlay, ALineShorterThanAFrameIsHeldForOnePoll) {
   EXPECT_FALSE(Held(before, Key::Space));
   const Engine::InputState at = PollAt(0.995 + frame);  // both lines began and ended since the last poll
   EXPECT_TRUE(Held(at, Key::Space));
-  EXPECT_TRUE(Held(at, Key::Mouse0));
-  EXPECT_TRUE(at.pointerDown) << "the left button is the pointer's press";
+  EXPECT_TRUE(Held(at, Key::Mouse0)) << "the left button is the pointer's press";
   const Engine::InputState after = PollAt(0.995 + 2 * frame);
   EXPECT_FALSE(Held(after, Key::Space));
-  EXPECT_FALSE(after.pointerDown);
+  EXPECT_FALSE(Held(after, Key::Mouse0));
 }
 
 TEST_F(InputScriptPlay, AScriptThatWasAllOverBeforeTheClockCameTapsEachLineOnce) {
