@@ -1,5 +1,5 @@
 # A library made of every source under a folder, linked to the given dependencies; headers are included
-# as "engine/...", "net/...", "game/...".
+# as "base/...", "engine/...", "net/...", "game/...".
 function(orvane_add_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)

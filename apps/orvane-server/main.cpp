@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <pthread.h>
 
+#include "base/log/Log.h"
 #include "net/server/ServerHost.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
-  const auto logLevel = Net::ParseLogLevel(level);
+  const auto logLevel = Base::ParseLogLevel(level);
   if (!logLevel) {
     std::fprintf(stderr, "orvane-server: unknown log level '%s'\n", level.c_str());
     return 2;
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   config.bindAddress = bind;
   config.port = port;
   config.threads = threads;
-  Net::Logger log = Net::Logger::Stdout(*logLevel);
+  Base::Log log(*logLevel);
+  log.SetConsoleStream(stdout);
   Net::ServerHost host(config, log);
   auto started = host.Start();
   if (!started) {

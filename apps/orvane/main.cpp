@@ -32,9 +32,8 @@ int Run(const Orvane::ClientOptions& options) {
     }
   }
 
-  Engine::LogLevel level = Engine::LogLevel::Info;
-  Engine::ParseLogLevel(options.logLevel, level);
-  Engine::Log::Current().SetConsoleLevel(level);
+  const Base::LogLevel level = Base::ParseLogLevel(options.logLevel).value_or(Base::LogLevel::Info);
+  Engine::Application::CurrentLog().SetConsoleLevel(level);
 
   bool headless = options.headless;
   if (headless) {

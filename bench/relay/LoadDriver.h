@@ -14,14 +14,14 @@
 #include <memory>
 
 #include "LoadResult.h"
-#include "net/SteadyClock.h"
+#include "base/clock/SteadyClock.h"
 
 namespace Bench {
 
 /// What the threads share while a load runs.
 struct LoadContext {
   const LoadPlan& plan;
-  Net::SteadyClock clock;
+  Base::SteadyClock clock;
   std::atomic<size_t> ready{0};       ///< clients that can stream (connected, in their room)
   std::atomic<bool> go{false};        ///< every client is ready: start streaming
   std::atomic<bool> measuring{false};

@@ -67,11 +67,11 @@ Value ValueMaker::Make(int depth) {
       made += list.size() * 4;
       return Value(std::move(list));
     }
-    case 8: return Value(Net::Vec2{in_.F32(), in_.F32()});
-    case 9: return Value(Net::Vec3{in_.F32(), in_.F32(), in_.F32()});
+    case 8: return Value(Base::Vec2{in_.F32(), in_.F32()});
+    case 9: return Value(Base::Vec3{in_.F32(), in_.F32(), in_.F32()});
     case 10: {
-      std::vector<Net::Vec3> list(in_.Choose(8));
-      for (auto& p : list) p = Net::Vec3{in_.F32(), in_.F32(), in_.F32()};
+      std::vector<Base::Vec3> list(in_.Choose(8));
+      for (auto& p : list) p = Base::Vec3{in_.F32(), in_.F32(), in_.F32()};
       made += list.size() * 12;
       return Value(std::move(list));
     }

@@ -29,7 +29,7 @@
 #include "Same.h"
 #include "ScriptInput.h"
 #include "ScriptTransport.h"
-#include "net/ManualClock.h"
+#include "base/clock/ManualClock.h"
 #include "net/client/RoomTypes.h"
 #include "net/crypto/SealedCall.h"
 #include "net/server/Room.h"
@@ -170,12 +170,15 @@ class Harness {
     return verbose;
   }
 
-  static Logger ServerLog() {
+  static Base::Log& ServerLog() {
+    static Base::Log log(Base::LogLevel::Off);
     // The server logs an error only when it cannot encode what it meant to send: never acceptable.
-    return Logger(Verbose() ? LogLevel::Debug : LogLevel::Error, [](LogLevel level, std::string_view line) {
-      if (Verbose()) std::fprintf(stderr, "  server: %.*s\n", static_cast<int>(line.size()), line.data());
-      if (level == LogLevel::Error) Fail("server error: " + std::string(line));
+    static const int watch = log.AddSink([](Base::LogLevel level, const std::string& line) {
+      if (Verbose()) std::fprintf(stderr, "  server: %s\n", line.c_str());
+      if (level == Base::LogLevel::Error) Fail("server error: " + line);
     });
+    static_cast<void>(watch);
+    return log;
   }
 
   ClientModel* Slot(size_t i) { return slots_[i].get(); }
@@ -311,8 +314,8 @@ class Harness {
 
   RpcTarget Target() { return static_cast<RpcTarget>(in_.Choose(static_cast<size_t>(kLastRpcTarget) + 2)); }
 
-  Vec3 Position() { return in_.Flag() ? Vec3{in_.F32(), in_.F32(), in_.F32()} : Vec3{}; }
-  Quat Rotation() { return in_.Flag() ? Quat{in_.F32(), in_.F32(), in_.F32(), in_.F32()} : Quat{}; }
+  Base::Vec3 Position() { return in_.Flag() ? Base::Vec3{in_.F32(), in_.F32(), in_.F32()} : Base::Vec3{}; }
+  Base::Quat Rotation() { return in_.Flag() ? Base::Quat{in_.F32(), in_.F32(), in_.F32(), in_.F32()} : Base::Quat{}; }
 
   std::optional<Request> Compose(size_t slot, Kind kind) {
     make_.Reset();
@@ -716,7 +719,7 @@ class Harness {
 
   ScriptInput in_;
   ValueMaker make_;
-  ManualClock clock_;
+  Base::ManualClock clock_;
   ServerConfig config_;
   ScriptTransport transport_;
   std::unique_ptr<ServerCore> core_;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "engine/audio/PitchResampler.h"
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 
@@ -44,7 +44,7 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 std::unique_ptr<Audio> SdlAudio::Create() {
   std::unique_ptr<SdlAudio> audio(new SdlAudio());
   if (audio->Open()) return audio;
-  Log::Current().Warning("audio: no sound device (", SDL_GetError(), "); running without sound");
+  Application::CurrentLog().Warning("audio: no sound device (", SDL_GetError(), "); running without sound");
   return std::make_unique<NullAudio>();
 }
 
@@ -78,7 +78,7 @@ ClipId SdlAudio::Load(const std::string& path) {
   if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
   SdlPtr<Mix_Chunk> chunk(Mix_LoadWAV(path.c_str()));
   if (!chunk) {
-    Log::Current().Error("audio: cannot load '", path, "': ", Mix_GetError());
+    Application::CurrentLog().Error("audio: cannot load '", path, "': ", Mix_GetError());
     return 0;
   }
   clips_.push_back(std::move(chunk));

@@ -43,6 +43,12 @@ Application& Application::Current() {
 
 Application* Application::CurrentOrNull() { return current; }
 
+Base::Log& Application::CurrentLog() {
+  if (current) return current->log();
+  static Base::Log processLog;
+  return processLog;
+}
+
 Application::Scope::Scope(Application& app) : previous_(current) { current = &app; }
 Application::Scope::~Scope() { current = previous_; }
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/log/Log.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Device.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TemplateRegistry.h"
@@ -36,6 +36,8 @@ class Application {
   /// The application being stepped; aborts with a message when none is.
   static Application& Current();
   static Application* CurrentOrNull();
+  /// The log of the current application, or the process log when none is current.
+  static Base::Log& CurrentLog();
 
   /// Makes an application current for its lifetime, restoring the previous one after.
   class Scope {
@@ -57,7 +59,7 @@ class Application {
   Scene& scene() { return scenes_.active(); }
   Prefs& prefs() { return *prefs_; }
   Random& random() { return random_; }
-  Log& log() { return log_; }
+  Base::Log& log() { return log_; }
   const Time& time() const { return time_; }
   Time& mutableTime() { return time_; }
   Input& input() { return input_; }
@@ -74,7 +76,7 @@ class Application {
   virtual void BeforeFrame() {}
 
  private:
-  Log log_;
+  Base::Log log_;
   Time time_;
   Random random_;
   Device device_;

@@ -10,17 +10,13 @@ namespace Engine {
 namespace {
 constexpr int kDefaultFrameRate = 60;
 
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void SleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 }  // namespace
 
-FrameLoop::FrameLoop(Application& app) : FrameLoop(app, SteadySeconds, SleepSeconds) {}
+FrameLoop::FrameLoop(Application& app) : app_(app), steady_(std::in_place), clock_(*steady_), sleep_(SleepSeconds) {}
 
-FrameLoop::FrameLoop(Application& app, Clock clock, Sleep sleep)
-    : app_(app), clock_(std::move(clock)), sleep_(std::move(sleep)) {}
+FrameLoop::FrameLoop(Application& app, const Base::Clock& clock, Sleep sleep)
+    : app_(app), clock_(clock), sleep_(std::move(sleep)) {}
 
 double FrameLoop::period() const {
   const int rate = app_.device().targetFrameRate;
@@ -29,16 +25,16 @@ double FrameLoop::period() const {
 
 int FrameLoop::Run(int maxFrames) {
   int frames = 0;
-  double deadline = clock_();
+  double deadline = clock_.Now();
   double last = deadline - period();
   while (!app_.quitRequested() && (maxFrames < 0 || frames < maxFrames)) {
-    const double now = clock_();
+    const double now = clock_.Now();
     app_.Tick(now - last);
     last = now;
     ++frames;
     const double step = period();  // read each frame: the game may change the target rate
     deadline += step;
-    const double after = clock_();
+    const double after = clock_.Now();
     if (deadline > after) {
       sleep_(deadline - after);
     } else if (after - deadline > step) {

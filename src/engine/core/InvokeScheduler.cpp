@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -80,7 +80,7 @@ void InvokeScheduler::RunDue(double now) {
       }
       const CallStatus status = call.owner->methods().Call(call.method, {});
       if (status != CallStatus::Ok) {
-        Log::Current().Error("Trying to Invoke method: ", call.owner->object().name(), ".", call.method,
+        Application::CurrentLog().Error("Trying to Invoke method: ", call.owner->object().name(), ".", call.method,
                              " couldn't be called (", CallStatusName(status), ").");
       }
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -40,7 +39,7 @@ Object* Scene::Instantiate(const std::string& templateName, const Vec3& position
                            Transform* parent) {
   const TemplateRegistry::Builder* builder = app_.templates().Find(templateName);
   if (!builder) {
-    Log::Current().Error("The object you want to instantiate is null: no template named \"", templateName, "\".");
+    Application::CurrentLog().Error("The object you want to instantiate is null: no template named \"", templateName, "\".");
     return nullptr;
   }
   ConstructionScope scope(*this);

@@ -1,7 +1,6 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace Engine {
@@ -29,7 +28,7 @@ int SceneManager::IndexOf(const std::string& name) const {
 bool SceneManager::LoadScene(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Log::Current().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
     return false;
   }
   pendingIndex_ = index;
@@ -38,7 +37,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    Log::Current().Error("Scene with build index ", buildIndex, " couldn't be loaded: there are ", sceneCount(),
+    Application::CurrentLog().Error("Scene with build index ", buildIndex, " couldn't be loaded: there are ", sceneCount(),
                          " scenes.");
     return false;
   }
@@ -49,7 +48,7 @@ bool SceneManager::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Log::Current().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
     return nullptr;
   }
   pendingAsync_ = std::make_shared<AsyncOperation>();
@@ -60,7 +59,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 bool SceneManager::LoadSceneImmediately(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Log::Current().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
     return false;
   }
   Switch(index);

@@ -1,6 +1,6 @@
 #include "engine/input/SdlInputBackend.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 
@@ -17,7 +17,7 @@ ScreenMapping ScreenMapping::Filling(std::function<Vec2()> windowSize) {
 
 SdlInputBackend::SdlInputBackend(ScreenMapping mapping) : mapping_(std::move(mapping)) {
   started_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-  if (!started_) Log::Current().Error("input: cannot start SDL events: ", SDL_GetError());
+  if (!started_) Application::CurrentLog().Error("input: cannot start SDL events: ", SDL_GetError());
 }
 
 SdlInputBackend::~SdlInputBackend() {

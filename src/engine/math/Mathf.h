@@ -1,13 +1,13 @@
 #pragma once
 // Single-precision game math with the engine's documented rounding and clamping rules.
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
+#include "base/math/Vectors.h"
 
 namespace Engine {
 
-using Vec2 = glm::vec2;
-using Vec3 = glm::vec3;
-using Quat = glm::quat;
+// The engine's and the game's names for the shared vector types.
+using Base::Vec2;
+using Base::Vec3;
+using Base::Quat;
 
 namespace Mathf {
 

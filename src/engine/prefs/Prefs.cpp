@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/Log.h"
+#include "base/log/Log.h"
 
 namespace Engine {
 
@@ -55,7 +55,7 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) { Load(); }
+Prefs::Prefs(std::filesystem::path file, Base::Log& log) : file_(std::move(file)), log_(log) { Load(); }
 
 Prefs::~Prefs() { Save(); }
 

@@ -7,14 +7,16 @@
 #include <string>
 #include <variant>
 
-namespace Engine {
-
+namespace Base {
 class Log;
+}
+
+namespace Engine {
 
 class Prefs {
  public:
   /// With an empty path the store lives in memory only.
-  Prefs(std::filesystem::path file, Log& log);
+  Prefs(std::filesystem::path file, Base::Log& log);
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -43,7 +45,7 @@ class Prefs {
   void MarkDirty();
 
   std::filesystem::path file_;
-  Log& log_;
+  Base::Log& log_;
   std::map<std::string, Entry> values_;
   bool dirty_ = false;
   double dirtySince_ = -1.0;

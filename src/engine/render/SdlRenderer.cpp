@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderable.h"
@@ -52,7 +52,7 @@ SdlRenderer::SdlRenderer(int width, int height) : width_(width), height_(height)
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options) {
   if (options.width <= 0 || options.height <= 0) {
-    Log::Current().Error("render: invalid surface size ", options.width, "x", options.height);
+    Application::CurrentLog().Error("render: invalid surface size ", options.width, "x", options.height);
     return nullptr;
   }
   std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(options.width, options.height));
@@ -63,20 +63,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& optio
 
 bool SdlRenderer::Open(const SdlRendererOptions& options, bool window) {
   if (TTF_Init() != 0) {
-    Log::Current().Error("render: cannot start SDL_ttf: ", TTF_GetError());
+    Application::CurrentLog().Error("render: cannot start SDL_ttf: ", TTF_GetError());
     return false;
   }
   ttfStarted_ = true;
   if (window) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      Log::Current().Error("render: cannot start SDL video: ", SDL_GetError());
+      Application::CurrentLog().Error("render: cannot start SDL video: ", SDL_GetError());
       return false;
     }
     videoStarted_ = true;
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
                                    height_, SDL_WINDOW_SHOWN));
     if (!window_) {
-      Log::Current().Error("render: cannot open a window: ", SDL_GetError());
+      Application::CurrentLog().Error("render: cannot open a window: ", SDL_GetError());
       return false;
     }
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -87,7 +87,7 @@ bool SdlRenderer::Open(const SdlRendererOptions& options, bool window) {
     if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
   }
   if (!renderer_) {
-    Log::Current().Error("render: cannot create an SDL renderer: ", SDL_GetError());
+    Application::CurrentLog().Error("render: cannot create an SDL renderer: ", SDL_GetError());
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
@@ -141,12 +141,12 @@ void SdlRenderer::Render(Scene& scene) {
 
 bool SdlRenderer::SavePng(const std::filesystem::path& file) {
   if (framesDrawn_ == 0 || !surface_) {
-    Log::Current().Error("render: no frame to save to '", file.string(), "'",
+    Application::CurrentLog().Error("render: no frame to save to '", file.string(), "'",
                          surface_ ? "" : " (the window keeps no frames)");
     return false;
   }
   if (IMG_SavePNG(surface_.get(), file.c_str()) != 0) {
-    Log::Current().Error("render: cannot write '", file.string(), "': ", IMG_GetError());
+    Application::CurrentLog().Error("render: cannot write '", file.string(), "': ", IMG_GetError());
     return false;
   }
   return true;

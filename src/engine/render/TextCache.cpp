@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 
 namespace {
 constexpr int kMaxPixelSize = 512;
 
-std::string Key(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, bool bold) {
+std::string CacheKey(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, bool bold) {
   std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(static_cast<int>(alignment));
   for (const auto& run : runs) {
     key += '\x1f';
@@ -52,7 +52,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
   if (!font) {
     const auto file = fontDir_ / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
     font.reset(TTF_OpenFont(file.c_str(), pixelSize));
-    if (!font) Log::Current().Error("render: cannot open font '", file.string(), "': ", TTF_GetError());
+    if (!font) Application::CurrentLog().Error("render: cannot open font '", file.string(), "': ", TTF_GetError());
   }
   return font.get();
 }
@@ -60,7 +60,7 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
 const TextCache::Block& TextCache::Get(const std::vector<TextRun>& runs, float pixelSize, TextAlignment alignment,
                                        bool bold) {
   const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
-  const std::string key = Key(runs, size, alignment, bold);
+  const std::string key = CacheKey(runs, size, alignment, bold);
   auto it = blocks_.find(key);
   if (it == blocks_.end()) it = blocks_.emplace(key, Rasterise(runs, size, alignment, bold)).first;
   it->second.lastUsedFrame = frame_;

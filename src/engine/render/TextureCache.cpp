@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 
@@ -12,7 +12,7 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
   if (texture) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   } else {
-    Log::Current().Error("render: cannot load image '", path, "': ", SDL_GetError());
+    Application::CurrentLog().Error("render: cannot load image '", path, "': ", SDL_GetError());
   }
   return textures_.emplace(path, std::move(texture)).first->second.get();
 }

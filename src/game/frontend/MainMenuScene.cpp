@@ -14,7 +14,7 @@ namespace Orvane {
 
 // A file that fails to load leaves the code defaults, with the reason in the log.
 void MainMenuScene::Build(Engine::Scene& scene) {
-  Engine::Log& log = scene.app().log();
+  Base::Log& log = scene.app().log();
   scene.CreateObject("Backdrop").AddComponent<MenuBackdrop>();
   auto& selector = scene.CreateObject("MainMenu").AddComponent<CharacterSelector>();
   std::string error;

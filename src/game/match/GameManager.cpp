@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
@@ -34,7 +33,7 @@ int WholeSeconds(double seconds) {
 }
 
 void LogIgnored(const char* what, const std::string& reason) {
-  Engine::Log::Current().Warning("Ignored ", what, ": ", reason, ".");
+  Engine::Application::CurrentLog().Warning("Ignored ", what, ": ", reason, ".");
 }
 
 template <class F, class... A>
@@ -183,18 +182,18 @@ GameMap* GameManager::ChosenMap() const {
 bool GameManager::TakeSpawnPoint(const char* logName, int& index, Engine::Vec3& position) {
   GameMap* map = ChosenMap();
   if (!map) {
-    Engine::Log::Current().Error("No map at index ", chosenMap, "; nothing is spawned.");
+    Engine::Application::CurrentLog().Error("No map at index ", chosenMap, "; nothing is spawned.");
     return false;
   }
   std::vector<Engine::Transform*>& points = map->playerSpawnPoints;
   if (points.empty()) {
     // Every point of this peer's copy is taken: the centre of the playing area keeps the match playable.
-    Engine::Log::Current().Warning("No player spawn point left on map ", chosenMap, "; spawning at its centre.");
+    Engine::Application::CurrentLog().Warning("No player spawn point left on map ", chosenMap, "; spawning at its centre.");
     position = {map->boundOffset.x, map->boundOffset.y, 0.0f};
     return true;
   }
   index = app().random().Range(0, static_cast<int>(points.size()));
-  Engine::Log::Current().Info(logName, index);
+  Engine::Application::CurrentLog().Info(logName, index);
   position = points[static_cast<size_t>(index)]->position();
   points.erase(points.begin() + index);
   return true;

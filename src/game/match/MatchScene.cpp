@@ -4,7 +4,6 @@
 #include <iterator>
 #include <set>
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -136,11 +135,11 @@ void MatchScene::Build(Engine::Scene& scene) {
   std::string error;
   const auto text = JsonData::ReadFile(DefaultFile(), error);
   if (!text || !ParseSettings(*text, manager, mapFiles, error)) {
-    Engine::Log::Current().Error("Match settings ", DefaultFile().string(), ": ", error);
+    Engine::Application::CurrentLog().Error("Match settings ", DefaultFile().string(), ": ", error);
   }
   for (const std::string& file : mapFiles) {
     const auto map = MapData::Load(DataPaths::Root() / file, error);
-    if (!map) Engine::Log::Current().Error("Map left out: ", error);
+    if (!map) Engine::Application::CurrentLog().Error("Map left out: ", error);
     // A broken map keeps its place, so that the stored "Map" index names the same map on every peer.
     manager.maps.push_back(map ? &GameMap::Build(scene, *map) : nullptr);
   }
@@ -157,7 +156,7 @@ void MatchScene::Register(GameApplication& app) {
   if (const auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {
     for (const CharacterData& character : *characters) templates.insert(character.playerTemplateName);
   } else {
-    Engine::Log::Current().Error("Combatant templates of the characters left out: ", error);
+    Engine::Application::CurrentLog().Error("Combatant templates of the characters left out: ", error);
   }
   if (const std::string ai = ReadAiTemplate(); !ai.empty()) templates.insert(ai);
   size_t index = 0;

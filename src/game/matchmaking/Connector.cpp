@@ -4,12 +4,10 @@
 #include <utility>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "game/frontend/CharacterSelector.h"
 #include "game/session/GameApplication.h"
 #include "game/session/MatchProtocol.h"
 #include "game/session/StoredKeys.h"
-#include "game/session/ValueConversion.h"
 
 namespace Orvane {
 
@@ -258,7 +256,7 @@ bool Connector::WriteBots() {
   P::BotArrays arrays;
   for (const Bot& bot : curBots) {
     arrays.names.push_back(bot.name);
-    arrays.scores.push_back(ValueConversion::ToNet(bot.scores));
+    arrays.scores.push_back(bot.scores);
     arrays.characters.push_back(bot.characterUsing);
   }
   return P::WriteBots(net().client(), arrays);
@@ -275,7 +273,7 @@ std::optional<std::vector<Bot>> Connector::ReadRoomBots() const {
   std::vector<Bot> bots;
   if (!arrays) return bots;
   for (size_t i = 0; i < arrays->size(); ++i) {
-    bots.push_back(Bot{arrays->names[i], ValueConversion::ToEngine(arrays->scores[i]), arrays->characters[i]});
+    bots.push_back(Bot{arrays->names[i], arrays->scores[i], arrays->characters[i]});
   }
   return bots;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Mathf.h"
 #include "game/session/SharedValue.h"
 #include "net/client/RoomTypes.h"
 #include "net/wire/Value.h"
@@ -75,7 +76,7 @@ inline constexpr int32_t kMaxCount = 1 << 24;
 
 // --- Bots --------------------------------------------------------------------------------------------------
 /// A bot's score triple as it travels: x kills, y deaths, z other score, each a whole number.
-using BotScore = Net::Vec3;
+using BotScore = Engine::Vec3;
 
 /// The three bot arrays; entry i of each describes the bot with bot index i.
 struct BotArrays {

@@ -1,6 +1,6 @@
 #include "game/session/NetSession.h"
 
-#include "engine/core/Log.h"
+#include "base/clock/SteadyClock.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/session/GameApplication.h"
@@ -9,7 +9,6 @@
 #include "game/session/StateStream.h"
 #include "game/session/UnreachableTransport.h"
 #include "game/session/ValueConversion.h"
-#include "net/SteadyClock.h"
 
 namespace Orvane {
 
@@ -17,20 +16,20 @@ namespace {
 Net::TransportFactory OrUnreachable(Net::TransportFactory factory) {
   if (factory) return factory;
   return [] {
-    Engine::Log::Current().Error("No room service is configured; the connection attempt fails.");
+    Engine::Application::CurrentLog().Error("No room service is configured; the connection attempt fails.");
     return std::make_unique<UnreachableTransport>();
   };
 }
 }  // namespace
 
 NetSession::NetSession(GameApplication& app, NetSessionOptions options) : app_(app) {
-  const Net::Clock* clock = options.clock;
+  const Base::Clock* clock = options.clock;
   if (!clock) {
-    ownClock_ = std::make_unique<Net::SteadyClock>();
+    ownClock_ = std::make_unique<Base::SteadyClock>();
     clock = ownClock_.get();
   }
   client_ = std::make_unique<Net::RoomClient>(OrUnreachable(std::move(options.transport)), *clock,
-                                              std::move(options.log));
+                                              options.log ? *options.log : Base::Log::Silent());
   client_->SetListener(this);
 }
 
@@ -104,11 +103,10 @@ Engine::Object* NetSession::Instantiate(const std::string& templateName, const E
                                         const Engine::Quat& rotation, const std::vector<Engine::Value>& data,
                                         bool roomOwned) {
   if (!app_.templates().Has(templateName)) {
-    Engine::Log::Current().Error("Cannot instantiate \"", templateName, "\": no such template.");
+    Engine::Application::CurrentLog().Error("Cannot instantiate \"", templateName, "\": no such template.");
     return nullptr;
   }
-  const int32_t viewId = client_->Instantiate(templateName, ValueConversion::ToNet(position),
-                                              ValueConversion::ToNet(rotation), ValueConversion::ToNet(data),
+  const int32_t viewId = client_->Instantiate(templateName, position, rotation, ValueConversion::ToNet(data),
                                               roomOwned);
   NetworkView* view = viewId ? FindView(viewId) : nullptr;
   return view ? &view->object() : nullptr;
@@ -128,7 +126,7 @@ NetworkView* NetSession::FindView(int32_t viewId) const {
 bool NetSession::RegisterView(NetworkView& view) {
   auto [it, inserted] = views_.emplace(view.viewId, &view);
   if (!inserted && it->second != &view) {
-    Engine::Log::Current().Error("Two objects claim view id ", view.viewId, ": ", it->second->object().name(),
+    Engine::Application::CurrentLog().Error("Two objects claim view id ", view.viewId, ": ", it->second->object().name(),
                                  " and ", view.object().name());
     return false;
   }
@@ -216,10 +214,9 @@ void NetSession::OnLoadLevel(const std::string& level) {
 void NetSession::OnObjectInstantiated(const Net::NetObject& object) {
   Engine::Scene& scene = app_.scene();
   Engine::Scene::ConstructionScope scope(scene);  // the view id is set before any component is set up
-  Engine::Object* created = scene.Instantiate(object.templateName, ValueConversion::ToEngine(object.position),
-                                              ValueConversion::ToEngine(object.rotation));
+  Engine::Object* created = scene.Instantiate(object.templateName, object.position, object.rotation);
   if (!created) {
-    Engine::Log::Current().Error("Networked object ", object.viewId, " names an unknown template \"",
+    Engine::Application::CurrentLog().Error("Networked object ", object.viewId, " names an unknown template \"",
                                  object.templateName, "\"; ignored.");
     return;
   }
@@ -240,7 +237,7 @@ void NetSession::OnRpc(int32_t viewId, const std::string& method, const Net::Val
                        const Net::RpcInfo&) {
   NetworkView* view = FindView(viewId);
   if (!view) {
-    Engine::Log::Current().Warning("RPC \"", method, "\" for unknown view ", viewId, " dropped.");
+    Engine::Application::CurrentLog().Warning("RPC \"", method, "\" for unknown view ", viewId, " dropped.");
     return;
   }
   view->Deliver(method, ValueConversion::ToEngine(args));
@@ -254,7 +251,7 @@ void NetSession::OnState(int32_t viewId, const Net::ValueArray& data, const Net:
 }
 
 void NetSession::OnRequestRefused(Net::ErrorCode code, const std::string& message) {
-  Engine::Log::Current().Warning("The room service refused a request (", Net::ErrorCodeName(code), "): ", message);
+  Engine::Application::CurrentLog().Warning("The room service refused a request (", Net::ErrorCodeName(code), "): ", message);
 }
 
 }  // namespace Orvane

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/clock/Clock.h"
 #include "engine/core/Value.h"
 #include "engine/math/Mathf.h"
 #include "game/session/NetPlayer.h"
-#include "net/Clock.h"
 #include "net/client/RoomClient.h"
 #include "net/client/RoomClientListener.h"
 #include "net/transport/Transport.h"
@@ -29,8 +29,9 @@ struct NetSessionOptions {
   /// Opens the connection to the service; without one every connection attempt fails (logged).
   Net::TransportFactory transport;
   /// Local time for the client; a steady clock when null. Must outlive the session.
-  const Net::Clock* clock = nullptr;
-  Net::Logger log;
+  const Base::Clock* clock = nullptr;
+  /// Where the room client writes its own lines; nowhere when null. Must outlive the session.
+  Base::Log* log = nullptr;
 };
 
 class NetSession final : public Net::RoomClientListener {
@@ -99,7 +100,7 @@ class NetSession final : public Net::RoomClientListener {
   void ResumeAfterSceneLoad();
 
   GameApplication& app_;
-  std::unique_ptr<Net::Clock> ownClock_;
+  std::unique_ptr<Base::Clock> ownClock_;
   std::unique_ptr<Net::RoomClient> client_;
   std::map<int32_t, NetworkView*> views_;
   std::string pendingLevel_;

@@ -1,6 +1,5 @@
 #include "game/session/NetworkView.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/session/GameApplication.h"
 #include "game/session/NetSession.h"
@@ -33,7 +32,7 @@ NetPlayerPtr NetworkView::Owner() const { return session().Player(ownerActor());
 void NetworkView::RPC(const std::string& method, Net::RpcTarget target, const std::vector<Engine::Value>& args,
                       bool encrypt) {
   if (!session().client().Rpc(viewId, method, target, ValueConversion::ToNet(args), encrypt)) {
-    Engine::Log::Current().Warning("RPC \"", method, "\" on view ", viewId, " was not sent (not in a room)");
+    Engine::Application::CurrentLog().Warning("RPC \"", method, "\" on view ", viewId, " was not sent (not in a room)");
   }
 }
 
@@ -44,13 +43,13 @@ void NetworkView::Deliver(const std::string& method, const std::vector<Engine::V
     found = true;
     const Engine::CallStatus status = component->methods().Call(method, args);
     if (status != Engine::CallStatus::Ok) {
-      Engine::Log::Current().Error("RPC \"", method, "\" on ", object().name(), " (view ", viewId,
+      Engine::Application::CurrentLog().Error("RPC \"", method, "\" on ", object().name(), " (view ", viewId,
                                    ") refused: ", Engine::CallStatusName(status));
     }
     if (!object().alive()) return;
   }
   if (!found) {
-    Engine::Log::Current().Error("RPC method \"", method, "\" not found on object ", object().name(), " (view ",
+    Engine::Application::CurrentLog().Error("RPC method \"", method, "\" not found on object ", object().name(), " (view ",
                                  viewId, ")");
   }
 }

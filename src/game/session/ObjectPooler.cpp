@@ -1,6 +1,6 @@
 #include "game/session/ObjectPooler.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -27,7 +27,7 @@ Engine::Object* ObjectPooler::Spawn(const std::string& poolName, const Engine::V
                                     const Engine::Quat& rotation, Engine::Transform* parentTransform) {
   Pool* pool = FindPool(poolName);
   if (!pool) {
-    Engine::Log::Current().Error("There's no pool named \"", poolName,
+    Engine::Application::CurrentLog().Error("There's no pool named \"", poolName,
                                  "\"! Check the spelling or add a new pool with that name.");
     return nullptr;
   }

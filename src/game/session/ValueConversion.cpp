@@ -11,16 +11,9 @@ Engine::Value ToEngine(const Net::Value& value) {
     case Net::ValueType::String: return *value.Get<std::string>();
     case Net::ValueType::StringArray: return *value.Get<std::vector<std::string>>();
     case Net::ValueType::IntArray: return *value.Get<std::vector<int32_t>>();
-    case Net::ValueType::Vec2: {
-      const Net::Vec2& v = *value.Get<Net::Vec2>();
-      return Engine::Vec2(v.x, v.y);
-    }
-    case Net::ValueType::Vec3: return ToEngine(*value.Get<Net::Vec3>());
-    case Net::ValueType::Vec3Array: {
-      std::vector<Engine::Vec3> out;
-      for (const Net::Vec3& v : *value.Get<std::vector<Net::Vec3>>()) out.push_back(ToEngine(v));
-      return out;
-    }
+    case Net::ValueType::Vec2: return *value.Get<Engine::Vec2>();
+    case Net::ValueType::Vec3: return *value.Get<Engine::Vec3>();
+    case Net::ValueType::Vec3Array: return *value.Get<std::vector<Engine::Vec3>>();
     case Net::ValueType::Null:
     case Net::ValueType::Hashtable:
     case Net::ValueType::Array: return std::monostate{};
@@ -36,14 +29,6 @@ Net::Value ToNet(const Engine::Value& value) {
           return Net::Value();
         } else if constexpr (std::is_same_v<T, float>) {
           return Net::Value(static_cast<double>(v));
-        } else if constexpr (std::is_same_v<T, Engine::Vec2>) {
-          return Net::Value(Net::Vec2{v.x, v.y});
-        } else if constexpr (std::is_same_v<T, Engine::Vec3>) {
-          return Net::Value(ToNet(v));
-        } else if constexpr (std::is_same_v<T, std::vector<Engine::Vec3>>) {
-          std::vector<Net::Vec3> out;
-          for (const auto& e : v) out.push_back(ToNet(e));
-          return Net::Value(std::move(out));
         } else {
           return Net::Value(v);
         }

@@ -14,9 +14,4 @@ Net::Value ToNet(const Engine::Value& value);
 std::vector<Engine::Value> ToEngine(const Net::ValueArray& values);
 Net::ValueArray ToNet(const std::vector<Engine::Value>& values);
 
-inline Net::Vec3 ToNet(const Engine::Vec3& v) { return {v.x, v.y, v.z}; }
-inline Net::Quat ToNet(const Engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Engine::Vec3 ToEngine(const Net::Vec3& v) { return {v.x, v.y, v.z}; }
-inline Engine::Quat ToEngine(const Net::Quat& q) { return Engine::Quat(q.w, q.x, q.y, q.z); }
-
 }  // namespace Orvane::ValueConversion

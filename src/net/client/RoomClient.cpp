@@ -7,8 +7,9 @@
 
 namespace Net {
 
-RoomClient::RoomClient(TransportFactory transport, const Clock& clock, Logger log, RoomClientSettings settings)
-    : makeTransport_(std::move(transport)), clock_(clock), log_(std::move(log)), settings_(settings) {}
+RoomClient::RoomClient(TransportFactory transport, const Base::Clock& clock, Base::Log& log,
+                       RoomClientSettings settings)
+    : makeTransport_(std::move(transport)), clock_(clock), log_(log), settings_(settings) {}
 
 RoomClient::~RoomClient() {
   if (transport_) transport_->Disconnect(kServerPeer);
@@ -84,7 +85,7 @@ template <class M>
 bool RoomClient::Send(const M& message, Channel channel) {
   auto bytes = MessageCodec::EncodeToBytes(Msg::ClientMessage(message));
   if (!bytes) {
-    log_.Warn(std::string("not sent: ") + M::kName + ": " + bytes.Error().ToString());
+    log_.Warning(std::string("not sent: ") + M::kName + ": " + bytes.Error().ToString());
     return false;
   }
   return SendEncoded(bytes.Value(), channel);
@@ -99,7 +100,7 @@ bool RoomClient::SendEncoded(std::span<const uint8_t> bytes, Channel channel) {
 void RoomClient::HandlePacket(Channel, std::span<const uint8_t> bytes) {
   auto decoded = MessageCodec::DecodeServer(bytes);
   if (!decoded) {
-    log_.Warn("ignored a malformed server message: " + decoded.Error().ToString());
+    log_.Warning("ignored a malformed server message: " + decoded.Error().ToString());
     return;
   }
   std::visit([this](const auto& m) { Handle(m); }, decoded.Value());
@@ -129,7 +130,7 @@ void RoomClient::Handle(const Msg::Disconnecting& m) {
 void RoomClient::Handle(const Msg::TimeResponse& m) { clockSync_.AddSample(m.clientTime, m.serverTime, clock_.Now()); }
 
 void RoomClient::Handle(const Msg::Refused& m) {
-  log_.Warn(std::string("request ") + Msg::MessageName(m.op) + " refused: " + ErrorCodeName(m.code) + ": " + m.text);
+  log_.Warning(std::string("request ") + Msg::MessageName(m.op) + " refused: " + ErrorCodeName(m.code) + ": " + m.text);
   if (InRoom() && (m.op == Msg::SetRoomProps::kId || m.op == Msg::SetPlayerProps::kId)) UndoRefusedWrite();
   if (roomState_ == RoomState::Joining && m.op == joinOp_) {
     roomState_ = RoomState::None;
@@ -282,7 +283,7 @@ bool RoomClient::SetRoomProperties(const Hashtable& changes) {
   if (!InRoom()) return false;
   auto bytes = MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::SetRoomProps{changes}));
   if (!bytes) {
-    log_.Warn("room properties not set: " + bytes.Error().ToString());
+    log_.Warning("room properties not set: " + bytes.Error().ToString());
     return false;
   }
   MergeProperties(room_.props, changes);
@@ -372,7 +373,7 @@ bool RoomClient::SetPlayerProperties(int32_t actor, const Hashtable& changes) {
   if (!player) return false;
   auto bytes = MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::SetPlayerProps{actor, changes}));
   if (!bytes) {
-    log_.Warn("player properties not set: " + bytes.Error().ToString());
+    log_.Warning("player properties not set: " + bytes.Error().ToString());
     return false;
   }
   MergeProperties(player->props, changes);
@@ -426,7 +427,7 @@ void RoomClient::Handle(const Msg::LevelLoaded& m) {
 
 // --- Networked objects --------------------------------------------------------------------------------
 
-int32_t RoomClient::Instantiate(const std::string& templateName, Vec3 position, Quat rotation, ValueArray data,
+int32_t RoomClient::Instantiate(const std::string& templateName, Base::Vec3 position, Base::Quat rotation, ValueArray data,
                                 bool roomOwned) {
   if (!InRoom() || (roomOwned && !IsMaster())) return 0;
   if (localActor_ >= INT32_MAX / kViewIdsPerActor || nextViewSerial_ >= kViewIdsPerActor) {
@@ -487,7 +488,7 @@ bool RoomClient::Rpc(int32_t viewId, const std::string& method, RpcTarget target
   if (encrypt) {
     auto plain = SealedCall::Encode(method, args);
     if (plain.empty()) {
-      log_.Warn("call " + method + " not sent: over the wire limits");
+      log_.Warning("call " + method + " not sent: over the wire limits");
       return false;
     }
     if (!Send(Msg::SealedRpc{viewId, target, crypto_.Seal(plain, SealedCall::ContextToServer(viewId, target))})) {
@@ -511,7 +512,7 @@ void RoomClient::Handle(const Msg::SealedRpcEvent& m) {
   auto plain = crypto_.Open(m.sealed, SealedCall::ContextToClient(m.sender, m.viewId));
   auto call = plain ? SealedCall::Decode(*plain) : std::nullopt;
   if (!call) {
-    log_.Warn("ignored a sealed call on view " + std::to_string(m.viewId) + " that does not open");
+    log_.Warning("ignored a sealed call on view " + std::to_string(m.viewId) + " that does not open");
     return;
   }
   if (listener_) listener_->OnRpc(m.viewId, call->method, call->args, RpcInfo{m.sender, m.serverTime, true});

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "net/Clock.h"
-#include "net/Logger.h"
+#include "base/clock/Clock.h"
+#include "base/log/Log.h"
 #include "net/client/ClockSync.h"
 #include "net/client/RoomClientListener.h"
 #include "net/client/RoomTypes.h"
@@ -30,7 +30,8 @@ struct RoomClientSettings {
 class RoomClient {
  public:
   /// `transport` makes one connection per Connect(); `clock` is local time in seconds (outlives the client).
-  RoomClient(TransportFactory transport, const Clock& clock, Logger log = {}, RoomClientSettings settings = {});
+  RoomClient(TransportFactory transport, const Base::Clock& clock, Base::Log& log = Base::Log::Silent(),
+             RoomClientSettings settings = {});
   ~RoomClient();
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;
@@ -135,7 +136,7 @@ class RoomClient {
   // --- Networked objects --------------------------------------------------------------------------------
   /// Creates a networked object; returns its view id, or 0 when not in a room (or a room object is asked
   /// for by a non-master). OnObjectInstantiated is raised at once here and on every other member.
-  int32_t Instantiate(const std::string& templateName, Vec3 position, Quat rotation, ValueArray data = {},
+  int32_t Instantiate(const std::string& templateName, Base::Vec3 position, Base::Quat rotation, ValueArray data = {},
                       bool roomOwned = false);
   /// Controller only: destroys the object everywhere; OnObjectDestroyed is raised at once.
   bool Destroy(int32_t viewId);
@@ -215,8 +216,8 @@ class RoomClient {
   void UndoRefusedWrite();
 
   TransportFactory makeTransport_;
-  const Clock& clock_;
-  Logger log_;
+  const Base::Clock& clock_;
+  Base::Log& log_;
   RoomClientSettings settings_;
   RoomClientListener* listener_ = nullptr;
   std::unique_ptr<Transport> transport_;

@@ -46,8 +46,8 @@ struct NetObject {
   int32_t owner = 0;    ///< owning participant; 0 for a room object or one whose owner left
   int32_t creator = 0;  ///< participant that instantiated it
   bool roomOwned = false;
-  Vec3 position;
-  Quat rotation;
+  Base::Vec3 position{};
+  Base::Quat rotation{1, 0, 0, 0};  ///< identity (glm takes w first)
   ValueArray data;  ///< instantiation data
 };
 

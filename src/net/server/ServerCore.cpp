@@ -39,8 +39,8 @@ constexpr int kRandomJoinTries = 8;
 
 }  // namespace
 
-ServerCore::ServerCore(Transport& transport, const Clock& clock, ServerConfig config, Logger log)
-    : transport_(transport), clock_(clock), config_(config), log_(std::move(log)), origin_(clock.Now()) {}
+ServerCore::ServerCore(Transport& transport, const Base::Clock& clock, ServerConfig config, Base::Log& log)
+    : transport_(transport), clock_(clock), config_(config), log_(log), origin_(clock.Now()) {}
 
 ServerCore::~ServerCore() = default;
 
@@ -145,7 +145,7 @@ bool ServerCore::Refuse(ClientConnection& c, uint8_t op, ErrorCode code, const s
   const double now = ServerTime();
   if (c.ShouldLogRefusal(now)) {
     const uint64_t suppressed = c.TakeSuppressedRefusals();
-    log_.Warn("refused " + std::string(Msg::MessageName(op)) + " from " + c.Label() + ": " + why +
+    log_.Warning("refused " + std::string(Msg::MessageName(op)) + " from " + c.Label() + ": " + why +
               (suppressed ? " (" + std::to_string(suppressed) + " more refusals not logged)" : ""));
   }
   if (!c.Strike(now)) {

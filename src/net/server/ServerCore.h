@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/Clock.h"
-#include "net/Logger.h"
+#include "base/clock/Clock.h"
+#include "base/log/Log.h"
 #include "net/server/ClientConnection.h"
 #include "net/server/Room.h"
 #include "net/server/ServerConfig.h"
@@ -26,7 +26,8 @@ namespace Net {
 class ServerCore {
  public:
   /// `transport` and `clock` must outlive the core. Server time is `clock` time since construction.
-  ServerCore(Transport& transport, const Clock& clock, ServerConfig config = {}, Logger log = {});
+  ServerCore(Transport& transport, const Base::Clock& clock, ServerConfig config = {},
+             Base::Log& log = Base::Log::Silent());
   ~ServerCore();
   ServerCore(const ServerCore&) = delete;
   ServerCore& operator=(const ServerCore&) = delete;
@@ -115,9 +116,9 @@ class ServerCore {
   void ExpireHandshakes();
 
   Transport& transport_;
-  const Clock& clock_;
+  const Base::Clock& clock_;
   ServerConfig config_;
-  Logger log_;
+  Base::Log& log_;
   double origin_;
   std::unordered_map<ConnectionId, std::unique_ptr<ClientConnection>> connections_;
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;  ///< by creation order

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/SteadyClock.h"
+#include "base/clock/SteadyClock.h"
 #include "net/server/ServerCore.h"
 #include "net/transport/EnetServerTransport.h"
 #include "net/transport/ThreadedEnetServerTransport.h"
@@ -25,11 +25,11 @@ size_t DefaultServerThreads() {
   return cores < 4 ? 1 : 1 + std::clamp<size_t>(cores / 3, 2, 4);
 }
 
-ServerHost::ServerHost(ServerHostConfig config, Logger log) : config_(std::move(config)), log_(std::move(log)) {}
+ServerHost::ServerHost(ServerHostConfig config, Base::Log& log) : config_(std::move(config)), log_(log) {}
 
 ServerHost::~ServerHost() { Stop(); }
 
-Result<uint16_t, std::string> ServerHost::Open() {
+Base::Result<uint16_t, std::string> ServerHost::Open() {
   const size_t threads = config_.threads > 0 ? config_.threads : DefaultServerThreads();
   if (threads == 1) {
     auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients);
@@ -48,7 +48,7 @@ Result<uint16_t, std::string> ServerHost::Open() {
 
 void ServerHost::Run() {
   if (!transport_) return;
-  SteadyClock clock;
+  Base::SteadyClock clock;
   ServerCore core(*transport_, clock, config_.server, log_);
   log_.Info("listening on " + config_.bindAddress + ":" + std::to_string(port_));
   double nextStats = 0;
@@ -77,7 +77,7 @@ void ServerHost::Run() {
   log_.Info("stopped");
 }
 
-Result<uint16_t, std::string> ServerHost::Start() {
+Base::Result<uint16_t, std::string> ServerHost::Start() {
   auto port = Open();
   if (!port) return port;
   stop_ = false;

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "net/Logger.h"
-#include "net/Result.h"
+#include "base/Result.h"
+#include "base/log/Log.h"
 #include "net/server/ServerConfig.h"
 #include "net/server/ServerStats.h"
 
@@ -35,19 +35,20 @@ size_t DefaultServerThreads();
 
 class ServerHost {
  public:
-  explicit ServerHost(ServerHostConfig config, Logger log = {});
+  /// The log must outlive the host; its serving threads write to it.
+  explicit ServerHost(ServerHostConfig config, Base::Log& log = Base::Log::Silent());
   /// Stops the thread if one runs.
   ~ServerHost();
   ServerHost(const ServerHost&) = delete;
   ServerHost& operator=(const ServerHost&) = delete;
 
   /// Binds the UDP port (a socket per I/O thread); returns the bound port or why binding failed.
-  Result<uint16_t, std::string> Open();
+  Base::Result<uint16_t, std::string> Open();
   /// Serves until Stop() is called (from any thread); tells every client the server stops, closes the
   /// port, then returns. Open() must have succeeded.
   void Run();
   /// Open(), then Run() on a thread of its own; returns the bound port.
-  Result<uint16_t, std::string> Start();
+  Base::Result<uint16_t, std::string> Start();
   /// Asks Run() to finish and joins the thread started by Start(). Safe from any thread; idempotent.
   void Stop();
 
@@ -59,7 +60,7 @@ class ServerHost {
 
  private:
   ServerHostConfig config_;
-  Logger log_;
+  Base::Log& log_;
   std::unique_ptr<ServerTransport> transport_;
   uint16_t port_ = 0;
   size_t threads_ = 0;

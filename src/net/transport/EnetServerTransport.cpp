@@ -31,14 +31,14 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(const std::string& bindAddress,
+Base::Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(const std::string& bindAddress,
                                                                                    uint16_t port, size_t maxPeers) {
   auto group = OpenGroup(bindAddress, port, maxPeers, 1);
   if (!group) return group.Error();
   return std::move(group.Value().front());
 }
 
-Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenGroup(const std::string& bindAddress,
+Base::Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenGroup(const std::string& bindAddress,
                                                                               uint16_t port, size_t maxPeers,
                                                                               size_t count) {
   if (!EnsureEnetInitialized()) return std::string("ENet could not be initialised");

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/Result.h"
+#include "base/Result.h"
 #include "net/transport/ServerTransport.h"
 
 struct _ENetHost;
@@ -23,13 +23,13 @@ class EnetServerTransport final : public ServerTransport {
   using Group = std::vector<std::unique_ptr<EnetServerTransport>>;
 
   /// Binds `bindAddress`:`port` (port 0: any free port) for up to `maxPeers` clients (ENet allows 4095).
-  static Result<std::unique_ptr<EnetServerTransport>, std::string> Open(const std::string& bindAddress, uint16_t port,
+  static Base::Result<std::unique_ptr<EnetServerTransport>, std::string> Open(const std::string& bindAddress, uint16_t port,
                                                                        size_t maxPeers);
   /// `count` hosts on one UDP port, each for up to `maxPeers` clients. The first binds the port alone, so
   /// a port held by anyone else is refused; the others join it with SO_REUSEPORT, and the kernel keeps
   /// each client's address on one of them. Connection ids are unique across the group. Each host may then
   /// be used by a thread of its own.
-  static Result<Group, std::string> OpenGroup(const std::string& bindAddress, uint16_t port, size_t maxPeers,
+  static Base::Result<Group, std::string> OpenGroup(const std::string& bindAddress, uint16_t port, size_t maxPeers,
                                               size_t count);
   ~EnetServerTransport() override;
 

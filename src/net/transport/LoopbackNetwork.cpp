@@ -6,11 +6,11 @@
 
 namespace Net {
 
-LoopbackNetwork::LoopbackNetwork(LoopbackSettings settings, ServerConfig config, Logger serverLog)
+LoopbackNetwork::LoopbackNetwork(LoopbackSettings settings, ServerConfig config, Base::Log& serverLog)
     : settings_(settings),
       rng_(settings.seed),
       serverTransport_(std::make_unique<LoopbackServerTransport>(*this)),
-      server_(std::make_unique<ServerCore>(*serverTransport_, clock_, config, std::move(serverLog))) {}
+      server_(std::make_unique<ServerCore>(*serverTransport_, clock_, config, serverLog)) {}
 
 LoopbackNetwork::~LoopbackNetwork() {
   for (auto& [id, link] : links_) {

@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "net/Logger.h"
-#include "net/ManualClock.h"
+#include "base/clock/ManualClock.h"
+#include "base/log/Log.h"
 #include "net/server/ServerConfig.h"
 #include "net/transport/Transport.h"
 
@@ -46,13 +46,14 @@ struct LoopbackPacket {
 
 class LoopbackNetwork {
  public:
-  explicit LoopbackNetwork(LoopbackSettings settings = {}, ServerConfig config = {}, Logger serverLog = {});
+  explicit LoopbackNetwork(LoopbackSettings settings = {}, ServerConfig config = {},
+                           Base::Log& serverLog = Base::Log::Silent());
   ~LoopbackNetwork();
   LoopbackNetwork(const LoopbackNetwork&) = delete;
   LoopbackNetwork& operator=(const LoopbackNetwork&) = delete;
 
   /// The shared simulated clock (server and clients read it).
-  ManualClock& Clock() { return clock_; }
+  Base::ManualClock& Clock() { return clock_; }
   ServerCore& Server() { return *server_; }
   /// A factory for RoomClient: each call opens one link to the server.
   TransportFactory ClientFactory();
@@ -96,7 +97,7 @@ class LoopbackNetwork {
   void ClientGone(ConnectionId link);
 
   LoopbackSettings settings_;
-  ManualClock clock_;
+  Base::ManualClock clock_;
   std::mt19937_64 rng_;
   PacketHook hook_;
   std::multimap<std::pair<double, uint64_t>, Packet> inFlight_;  ///< by (arrival time, send order)

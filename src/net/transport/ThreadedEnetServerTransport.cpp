@@ -85,7 +85,7 @@ struct ThreadedEnetServerTransport::Worker {
   std::atomic<size_t> livePeers{kNotCounted};
 };
 
-Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> ThreadedEnetServerTransport::Open(
+Base::Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> ThreadedEnetServerTransport::Open(
     const std::string& bindAddress, uint16_t port, size_t maxPeersPerHost, size_t threads) {
   auto group = EnetServerTransport::OpenGroup(bindAddress, port, maxPeersPerHost, std::max<size_t>(threads, 1));
   if (!group) return group.Error();

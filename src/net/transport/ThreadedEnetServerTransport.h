@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "net/Result.h"
+#include "base/Result.h"
 #include "net/transport/ServerTransport.h"
 
 namespace Net {
@@ -29,7 +29,7 @@ class ThreadedEnetServerTransport final : public ServerTransport {
  public:
   /// Binds `bindAddress`:`port` (port 0: any free port) with `threads` I/O threads (at least 1), each
   /// with a host for up to `maxPeersPerHost` clients, and starts the threads.
-  static Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> Open(const std::string& bindAddress,
+  static Base::Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> Open(const std::string& bindAddress,
                                                                                uint16_t port, size_t maxPeersPerHost,
                                                                                size_t threads);
   /// Stops and joins the I/O threads, then closes the hosts.

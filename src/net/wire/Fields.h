@@ -78,20 +78,20 @@ struct Names {
 };
 
 struct Position {
-  using Type = Vec3;
-  static void Write(Writer& w, const Vec3& v) { w.F32(v.x); w.F32(v.y); w.F32(v.z); }
-  static Vec3 Read(Reader& r) {
-    Vec3 v;
+  using Type = Base::Vec3;
+  static void Write(Writer& w, const Base::Vec3& v) { w.F32(v.x); w.F32(v.y); w.F32(v.z); }
+  static Base::Vec3 Read(Reader& r) {
+    Base::Vec3 v;
     v.x = r.F32(); v.y = r.F32(); v.z = r.F32();
     return v;
   }
 };
 
 struct Rotation {
-  using Type = Quat;
-  static void Write(Writer& w, const Quat& v) { w.F32(v.x); w.F32(v.y); w.F32(v.z); w.F32(v.w); }
-  static Quat Read(Reader& r) {
-    Quat v;
+  using Type = Base::Quat;
+  static void Write(Writer& w, const Base::Quat& v) { w.F32(v.x); w.F32(v.y); w.F32(v.z); w.F32(v.w); }
+  static Base::Quat Read(Reader& r) {
+    Base::Quat v;
     v.x = r.F32(); v.y = r.F32(); v.z = r.F32(); v.w = r.F32();
     return v;
   }

@@ -31,7 +31,7 @@ ORVANE_SERVER_MESSAGES(ORVANE_MESSAGE_READ, ORVANE_READ_FIELD)
 #undef ORVANE_READ_FIELD
 
 template <class Variant>
-Result<size_t, WireError> EncodeVariant(const Variant& message, std::vector<uint8_t>& out) {
+Base::Result<size_t, WireError> EncodeVariant(const Variant& message, std::vector<uint8_t>& out) {
   const size_t start = out.size();
   Writer w(out);
   std::visit(
@@ -53,7 +53,7 @@ Result<size_t, WireError> EncodeVariant(const Variant& message, std::vector<uint
 }
 
 template <class M, class Variant>
-Result<Variant, WireError> Finish(Reader& r, M&& m) {
+Base::Result<Variant, WireError> Finish(Reader& r, M&& m) {
   if (r.Ok() && r.Remaining() != 0) {
     r.Fail(WireFailure::TrailingBytes, std::to_string(r.Remaining()) + " bytes after " + M::kName);
   }
@@ -67,7 +67,7 @@ Result<Variant, WireError> Finish(Reader& r, M&& m) {
 
 // The refusal for a packet that is empty, oversized or carries an id not in this direction's table.
 template <class Variant>
-Result<Variant, WireError> RefuseUndecodable(std::span<const uint8_t> bytes) {
+Base::Result<Variant, WireError> RefuseUndecodable(std::span<const uint8_t> bytes) {
   if (bytes.size() > Limits::kMaxMessageBytes) {
     return WireError{WireFailure::MessageTooLarge, std::to_string(bytes.size()) + " bytes, limit " +
                                                        std::to_string(Limits::kMaxMessageBytes)};
@@ -78,27 +78,27 @@ Result<Variant, WireError> RefuseUndecodable(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-Result<size_t, WireError> Encode(const Msg::ClientMessage& message, std::vector<uint8_t>& out) {
+Base::Result<size_t, WireError> Encode(const Msg::ClientMessage& message, std::vector<uint8_t>& out) {
   return EncodeVariant(message, out);
 }
-Result<size_t, WireError> Encode(const Msg::ServerMessage& message, std::vector<uint8_t>& out) {
+Base::Result<size_t, WireError> Encode(const Msg::ServerMessage& message, std::vector<uint8_t>& out) {
   return EncodeVariant(message, out);
 }
 
 template <class M>
-Result<std::vector<uint8_t>, WireError> EncodeToBytes(const M& message) {
+Base::Result<std::vector<uint8_t>, WireError> EncodeToBytes(const M& message) {
   std::vector<uint8_t> out;
   auto result = Encode(message, out);
   if (!result) return result.Error();
   return out;
 }
 #define ORVANE_INSTANTIATE(name, id, fields) \
-  template Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::name>(const Msg::name&);
+  template Base::Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::name>(const Msg::name&);
 ORVANE_CLIENT_MESSAGES(ORVANE_INSTANTIATE, )
 ORVANE_SERVER_MESSAGES(ORVANE_INSTANTIATE, )
 #undef ORVANE_INSTANTIATE
-template Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::ClientMessage>(const Msg::ClientMessage&);
-template Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::ServerMessage>(const Msg::ServerMessage&);
+template Base::Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::ClientMessage>(const Msg::ClientMessage&);
+template Base::Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::ServerMessage>(const Msg::ServerMessage&);
 
 #define ORVANE_DECODE_CASE(name, id, fields)             \
   case id: {                                             \
@@ -107,7 +107,7 @@ template Result<std::vector<uint8_t>, WireError> EncodeToBytes<Msg::ServerMessag
     return Finish<Msg::name, Variant>(r, std::move(m));  \
   }
 
-Result<Msg::ClientMessage, WireError> DecodeClient(std::span<const uint8_t> bytes) {
+Base::Result<Msg::ClientMessage, WireError> DecodeClient(std::span<const uint8_t> bytes) {
   using Variant = Msg::ClientMessage;
   if (bytes.empty() || bytes.size() > Limits::kMaxMessageBytes) return RefuseUndecodable<Variant>(bytes);
   Reader r(bytes.subspan(1));
@@ -117,7 +117,7 @@ Result<Msg::ClientMessage, WireError> DecodeClient(std::span<const uint8_t> byte
   }
 }
 
-Result<Msg::ServerMessage, WireError> DecodeServer(std::span<const uint8_t> bytes) {
+Base::Result<Msg::ServerMessage, WireError> DecodeServer(std::span<const uint8_t> bytes) {
   using Variant = Msg::ServerMessage;
   if (bytes.empty() || bytes.size() > Limits::kMaxMessageBytes) return RefuseUndecodable<Variant>(bytes);
   Reader r(bytes.subspan(1));

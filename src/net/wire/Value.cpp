@@ -32,9 +32,9 @@ Value::Value(const char* v) : storage_(std::string(v)) {}
 Value::Value(std::string v) : storage_(std::move(v)) {}
 Value::Value(std::vector<std::string> v) : storage_(std::move(v)) {}
 Value::Value(std::vector<int32_t> v) : storage_(std::move(v)) {}
-Value::Value(Vec2 v) : storage_(v) {}
-Value::Value(Vec3 v) : storage_(v) {}
-Value::Value(std::vector<Vec3> v) : storage_(std::move(v)) {}
+Value::Value(Base::Vec2 v) : storage_(v) {}
+Value::Value(Base::Vec3 v) : storage_(v) {}
+Value::Value(std::vector<Base::Vec3> v) : storage_(std::move(v)) {}
 Value::Value(Hashtable v) : storage_(Box<Hashtable>(std::move(v))) {}
 Value::Value(ValueArray v) : storage_(std::move(v)) {}
 Value::Value(const Value&) = default;
@@ -56,7 +56,7 @@ void PrintList(std::ostringstream& out, const std::vector<T>& list) {
     if (i) out << ", ";
     if constexpr (std::is_same_v<T, std::string>) {
       out << '"' << list[i] << '"';
-    } else if constexpr (std::is_same_v<T, Vec3>) {
+    } else if constexpr (std::is_same_v<T, Base::Vec3>) {
       out << '(' << list[i].x << ' ' << list[i].y << ' ' << list[i].z << ')';
     } else if constexpr (std::is_same_v<T, Value>) {
       Print(out, list[i]);
@@ -78,13 +78,13 @@ void Print(std::ostringstream& out, const Value& v) {
     case ValueType::String: out << "(\"" << *v.Get<std::string>() << "\")"; return;
     case ValueType::StringArray: PrintList(out, *v.Get<std::vector<std::string>>()); return;
     case ValueType::IntArray: PrintList(out, *v.Get<std::vector<int32_t>>()); return;
-    case ValueType::Vec2: out << '(' << v.Get<Vec2>()->x << ' ' << v.Get<Vec2>()->y << ')'; return;
+    case ValueType::Vec2: out << '(' << v.Get<Base::Vec2>()->x << ' ' << v.Get<Base::Vec2>()->y << ')'; return;
     case ValueType::Vec3: {
-      const Vec3& p = *v.Get<Vec3>();
+      const Base::Vec3& p = *v.Get<Base::Vec3>();
       out << '(' << p.x << ' ' << p.y << ' ' << p.z << ')';
       return;
     }
-    case ValueType::Vec3Array: PrintList(out, *v.Get<std::vector<Vec3>>()); return;
+    case ValueType::Vec3Array: PrintList(out, *v.Get<std::vector<Base::Vec3>>()); return;
     case ValueType::Hashtable: {
       out << '{';
       bool first = true;

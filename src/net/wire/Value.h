@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/math/Vectors.h"
 #include "net/wire/Box.h"
-#include "net/wire/Vec.h"
 
 namespace Net {
 
@@ -49,9 +49,9 @@ class Value {
   Value(std::string v);
   Value(std::vector<std::string> v);
   Value(std::vector<int32_t> v);
-  Value(Vec2 v);
-  Value(Vec3 v);
-  Value(std::vector<Vec3> v);
+  Value(Base::Vec2 v);
+  Value(Base::Vec3 v);
+  Value(std::vector<Base::Vec3> v);
   Value(Hashtable v);
   Value(ValueArray v);
   Value(const Value&);
@@ -83,7 +83,7 @@ class Value {
 
  private:
   using Storage = std::variant<std::monostate, bool, uint8_t, int32_t, double, std::string, std::vector<std::string>,
-                               std::vector<int32_t>, Vec2, Vec3, std::vector<Vec3>, Box<Hashtable>, ValueArray>;
+                               std::vector<int32_t>, Base::Vec2, Base::Vec3, std::vector<Base::Vec3>, Box<Hashtable>, ValueArray>;
   Storage storage_;
 };
 

@@ -50,16 +50,16 @@ void WriteValue(Writer& w, const Value& v, size_t depth) {
       for (int32_t i : list) w.I32(i);
       return;
     }
-    case ValueType::Vec2: w.F32(v.Get<Vec2>()->x); w.F32(v.Get<Vec2>()->y); return;
+    case ValueType::Vec2: w.F32(v.Get<Base::Vec2>()->x); w.F32(v.Get<Base::Vec2>()->y); return;
     case ValueType::Vec3: {
-      const Vec3& p = *v.Get<Vec3>();
+      const Base::Vec3& p = *v.Get<Base::Vec3>();
       w.F32(p.x); w.F32(p.y); w.F32(p.z);
       return;
     }
     case ValueType::Vec3Array: {
-      const auto& list = *v.Get<std::vector<Vec3>>();
+      const auto& list = *v.Get<std::vector<Base::Vec3>>();
       w.Count(list.size(), Limits::kMaxArrayLength, "vec3[]");
-      for (const Vec3& p : list) { w.F32(p.x); w.F32(p.y); w.F32(p.z); }
+      for (const Base::Vec3& p : list) { w.F32(p.x); w.F32(p.y); w.F32(p.z); }
       return;
     }
     case ValueType::Hashtable: WriteTable(w, *v.Get<Hashtable>(), depth); return;
@@ -100,8 +100,8 @@ ValueArray ReadList(Reader& r, size_t depth) {
   return list;
 }
 
-Vec3 ReadVec3(Reader& r) {
-  Vec3 p;
+Base::Vec3 ReadVec3(Reader& r) {
+  Base::Vec3 p;
   p.x = r.F32();
   p.y = r.F32();
   p.z = r.F32();
@@ -133,14 +133,14 @@ Value ReadValue(Reader& r, size_t depth) {
       return list;
     }
     case ValueType::Vec2: {
-      Vec2 p;
+      Base::Vec2 p;
       p.x = r.F32();
       p.y = r.F32();
       return p;
     }
     case ValueType::Vec3: return ReadVec3(r);
     case ValueType::Vec3Array: {
-      std::vector<Vec3> list(r.Count(Limits::kMaxArrayLength, 12, "vec3[]"));
+      std::vector<Base::Vec3> list(r.Count(Limits::kMaxArrayLength, 12, "vec3[]"));
       for (auto& p : list) p = ReadVec3(r);
       return list;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "base/log/LogCapture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/PitchResampler.h"
 #include "engine/audio/SdlAudio.h"
@@ -62,7 +63,7 @@ TEST(AudioFallback, NoDeviceGivesNullAudioWithOneLogLine) {
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   const std::string restore = previous ? previous : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  LogCapture capture(Log::Current());
+  Base::LogCapture capture(Application::CurrentLog());
   auto audio = SdlAudio::Create();
   if (restore.empty()) {
     unsetenv("SDL_AUDIODRIVER");
@@ -87,7 +88,7 @@ TEST_F(AudioSdl, ClipsLoadOnceAndOneShotsCount) {
   EXPECT_NE(clip, 0);
   EXPECT_EQ(audio->Load(wav_), clip);
   {
-    LogCapture capture(Log::Current());
+    Base::LogCapture capture(Application::CurrentLog());
     EXPECT_EQ(audio->Load((dir_ / "missing.wav").string()), 0);
     EXPECT_TRUE(capture.Contains("missing.wav"));
   }

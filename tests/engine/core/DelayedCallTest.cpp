@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 
@@ -143,7 +144,7 @@ TEST(DelayedCall, SurvivesDisableAndDeactivationButEndsWithTheObject) {
 TEST(DelayedCall, UnknownMethodIsLoggedNotCalled) {
   Application app;
   Application::Scope scope(app);
-  LogCapture capture(app.log());
+  Base::LogCapture capture(app.log());
   auto& ticker = app.scene().CreateObject("t").AddComponent<Ticker>();
   ticker.Invoke("Missing", 0.0f);
   app.Tick(0.02);

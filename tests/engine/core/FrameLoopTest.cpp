@@ -2,21 +2,22 @@
 
 #include <ostream>
 
+#include "base/clock/ManualClock.h"
 #include "engine/core/Application.h"
-#include "engine/core/Scene.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 namespace {
 
 // A clock that moves only when slept on, or when a frame "costs" time.
 struct FakeClock {
-  double now = 100.0;
+  Base::ManualClock time{100.0};
   int sleeps = 0;
   FrameLoop Loop(Application& app) {
-    return FrameLoop(app, [this] { return now; }, [this](double s) {
+    return FrameLoop(app, time, [this](double s) {
       ++sleeps;
-      now += s;
+      time.Advance(s);
     });
   }
 };
@@ -29,7 +30,7 @@ class Worker : public Component {
   int quitAtFrame = -1;
   int updates = 0;
   void Update() override {
-    clock->now += cost;
+    clock->time.Advance(cost);
     if (++updates == quitAtFrame) app().Quit();
   }
 };
@@ -58,12 +59,12 @@ TEST_P(FrameLoopPacing, FramesGetTheRealTimeBetweenThem) {
   FrameLoop loop = clock.Loop(app);
   const double period = 1.0 / (c.targetFrameRate > 0 ? c.targetFrameRate : 60);
   EXPECT_DOUBLE_EQ(loop.period(), period);
-  const double start = clock.now;
+  const double start = clock.time.Now();
   EXPECT_EQ(loop.Run(c.frames), c.frames);
   EXPECT_EQ(app.time().frameCount, c.frames);
   // Fast frames wait out their period; slow ones run back to back and never sleep.
   const double perFrame = std::max(period, c.frameCost);
-  EXPECT_NEAR(clock.now - start, perFrame * c.frames, 1e-9);
+  EXPECT_NEAR(clock.time.Now() - start, perFrame * c.frames, 1e-9);
   EXPECT_EQ(clock.sleeps, c.frameCost < period ? c.frames : 0);
   // The first frame gets one period, every later one the time since the one before.
   EXPECT_NEAR(app.time().realtimeSinceStartup, period + perFrame * (c.frames - 1), 1e-9);

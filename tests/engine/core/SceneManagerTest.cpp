@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 
@@ -46,7 +47,7 @@ TEST_F(SceneManagerTest, LoadReplacesEveryObjectAtTheEndOfTheFrame) {
 }
 
 TEST_F(SceneManagerTest, UnknownScenesAreRefusedAndLogged) {
-  LogCapture capture(app.log());
+  Base::LogCapture capture(app.log());
   EXPECT_FALSE(app.scenes().LoadScene("Nope"));
   EXPECT_FALSE(app.scenes().LoadScene(7));
   EXPECT_EQ(app.scenes().LoadSceneAsync("Nope"), nullptr);

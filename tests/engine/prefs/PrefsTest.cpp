@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 
 namespace Engine {
@@ -39,7 +39,7 @@ class PrefsTest : public ::testing::Test {
 
   fs::path dir;
   fs::path file;
-  Log log;
+  Base::Log log;
 };
 
 TEST_F(PrefsTest, MissingKeysReadAsZeroOrEmptyAndTypesStayApart) {
@@ -97,7 +97,7 @@ TEST_F(PrefsTest, CorruptOrUnreadableFilesAreMovedAsideAndLogged) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(file, std::ios::binary) << content;
-    LogCapture capture(log);
+    Base::LogCapture capture(log);
     Prefs prefs(file, log);
     EXPECT_FALSE(prefs.HasKey("Coins")) << content;
     EXPECT_TRUE(capture.Contains("is unreadable")) << content;
@@ -121,8 +121,8 @@ TEST_F(PrefsTest, KillingTheWriterMidSaveNeverLosesTheStoredValues) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // The writer saves as fast as it can until it is killed, sometimes between the temp file and the rename.
-      Log quiet;
-      quiet.SetConsoleLevel(LogLevel::Error);
+      Base::Log quiet;
+      quiet.SetConsoleLevel(Base::LogLevel::Error);
       Prefs prefs(file, quiet);
       for (int i = 1; i < 1'000'000; ++i) {
         prefs.SetInt("counter", i);
@@ -136,7 +136,7 @@ TEST_F(PrefsTest, KillingTheWriterMidSaveNeverLosesTheStoredValues) {
     int status = 0;
     ::waitpid(child, &status, 0);
 
-    LogCapture capture(log);
+    Base::LogCapture capture(log);
     Prefs reader(file, log);
     EXPECT_EQ(reader.GetString("name"), "kept") << "round " << round;
     EXPECT_TRUE(reader.HasKey("counter")) << "round " << round;

@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -119,7 +120,7 @@ TEST_F(RenderSdl, NoDisplayUnderTheOffscreenDriverGivesASurface) {
 }
 
 TEST_F(RenderSdl, InvalidSizeIsRefused) {
-  LogCapture capture(Log::Current());
+  Base::LogCapture capture(Application::CurrentLog());
   SdlRendererOptions options;
   options.width = 0;
   EXPECT_EQ(SdlRenderer::Create(options), nullptr);
@@ -309,7 +310,7 @@ TEST_F(RenderSdl, ImagesLoadOnceAndAMissingOneIsLoggedOnce) {
     sprite.sprite = halves;
   }
   scene().CreateObject("Missing").AddComponent<SpriteRenderer>().sprite = (dir_ / "nope.png").string();
-  LogCapture capture(app_->log());
+  Base::LogCapture capture(app_->log());
   Frame();
   Frame();
   EXPECT_EQ(renderer_->textureCache().size(), 2u);
@@ -405,7 +406,7 @@ TEST_F(RenderSdl, UnchangedTextIsRasterisedOnceAndUnusedTextIsDropped) {
 TEST_F(RenderSdl, SavesTheLastFrameAsPng) {
   const auto file = dir_ / "frame.png";
   {
-    LogCapture capture(Log::Current());
+    Base::LogCapture capture(Application::CurrentLog());
     EXPECT_FALSE(renderer_->SavePng(file));
     EXPECT_TRUE(capture.Contains("no frame to save"));
   }
@@ -428,7 +429,7 @@ TEST_F(RenderSdl, SavesTheLastFrameAsPng) {
   SDL_FreeSurface(argb);
   SDL_FreeSurface(loaded);
   {
-    LogCapture capture(Log::Current());
+    Base::LogCapture capture(Application::CurrentLog());
     EXPECT_FALSE(renderer_->SavePng(dir_ / "no-such-dir" / "x.png"));
     EXPECT_TRUE(capture.Contains("cannot write"));
   }

@@ -37,7 +37,7 @@ class ClientSessionWindowed : public ::testing::Test {
     std::string error;
     session_ = ClientSession::Create(std::move(options), [this](const std::string& l) { lines_.push_back(l); }, error);
     ASSERT_TRUE(session_) << error;
-    session_->log().SetConsoleLevel(Engine::LogLevel::Warning);
+    session_->log().SetConsoleLevel(Base::LogLevel::Warning);
   }
 
   void Tick() {

@@ -23,7 +23,7 @@ GameApplication& EnetPeers::AddPeer(const PeerSetup& setup) {
   peers_.push_back(std::make_unique<GameApplication>(std::move(options), std::move(net)));
   GameApplication& app = *peers_.back();
   app.log().SetPrefix("[enet peer " + std::to_string(peers_.size() - 1) + "] ");
-  app.log().SetConsoleLevel(Engine::LogLevel::Warning);
+  app.log().SetConsoleLevel(Base::LogLevel::Warning);
   if (setup) {
     Engine::Application::Scope scope(app);
     setup(app);

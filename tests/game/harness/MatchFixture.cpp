@@ -70,7 +70,7 @@ bool MatchFixture::JoinRoom(const MatchRoomSetup& setup) {
   }
 
   if (!setup.botNames.empty()) {
-    std::vector<Net::Vec3> scores(setup.botNames.size());
+    std::vector<Engine::Vec3> scores(setup.botNames.size());
     peers_[0]->net().client().SetRoomProperties({{"botNames", Net::Value(setup.botNames)},
                                                  {"botScores", Net::Value(scores)},
                                                  {"botCharacters", Net::Value(setup.botCharacters)}});

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
@@ -45,13 +46,13 @@ TEST(MatchParticipants, TheMasterSpawnsEveryoneOnDistinctPointsAndLogsEachChoice
   MultiPeerHarness harness;
   MatchFixture match(harness, 2);
   ASSERT_TRUE(match.JoinRoom(MatchRoomSetup::Of({"Ann", "Bo"}, {"Rex", "Zed", "Kit"})));
-  Engine::LogCapture master(match.peer(0).log());
-  Engine::LogCapture other(match.peer(1).log());
+  Base::LogCapture master(match.peer(0).log());
+  Base::LogCapture other(match.peer(1).log());
   ASSERT_TRUE(match.LoadMatch());
   ASSERT_TRUE(harness.StepUntil([&] { return match.gm(0)->playerControllers.size() == 5 &&
                                              match.gm(1)->playerControllers.size() == 5; }, kFrames));
 
-  auto count = [](const Engine::LogCapture& log, const std::string& prefix) {
+  auto count = [](const Base::LogCapture& log, const std::string& prefix) {
     return std::count_if(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
       return line.rfind(prefix, 0) == 0 && line.size() > prefix.size() &&
              std::all_of(line.begin() + static_cast<long>(prefix.size()), line.end(), ::isdigit);
@@ -141,7 +142,7 @@ TEST(MatchParticipants, SyntheticParticipantsFollowTheRealOnesAndKeepTheirNamesA
   });
   match.On(1, [&] {
     match.peer(1).net().client().SetRoomProperties(
-        {{"botScores", Net::Value(std::vector<Net::Vec3>{{2.0f, 1.0f, 50.0f}, {0.0f, 3.0f, 0.0f}})}});
+        {{"botScores", Net::Value(std::vector<Engine::Vec3>{{2.0f, 1.0f, 50.0f}, {0.0f, 3.0f, 0.0f}})}});
   });
   ASSERT_TRUE(harness.StepUntil([&] { return match.gm(0)->bn[0] == "X" && match.gm(1)->bn[0] == "X" &&
                                              match.gm(0)->bots[0]->GetInt("kills") == 2; }, kFrames));
@@ -294,7 +295,7 @@ TEST(MatchScenario, ThreeHumansAndThreeBotsPlayToTheRankings) {
   // A late "botScores" after the rankings: the participants follow, nothing else moves.
   match.On(1, [&] {
     match.peer(1).net().client().SetRoomProperties(
-        {{"botScores", Net::Value(std::vector<Net::Vec3>{{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})}});
+        {{"botScores", Net::Value(std::vector<Engine::Vec3>{{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})}});
   });
   ASSERT_TRUE(harness.StepUntil([&] { return match.gm(2)->bots[0]->GetInt("kills") == 4; }, kFrames));
   const float elapsedAtEnd = match.gm(2)->timeElapsed();

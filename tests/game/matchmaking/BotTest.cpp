@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/log/LogCapture.h"
 #include "game/harness/MenuFixture.h"
 #include "game/match/GameManager.h"
 
@@ -52,7 +53,7 @@ TEST(BotTest, TwoHumansInARoomOfFourAreToppedUpOneBotAtATimeThenTheMatchLoads) {
   f.AddPlayer("Ann", four);
   f.AddPlayer("Bo", four);
   ASSERT_TRUE(f.StepUntilAllInLobby());
-  Engine::LogCapture masterLog(f.peer(0).log());
+  Base::LogCapture masterLog(f.peer(0).log());
   ASSERT_TRUE(f.FindMatch(0));
   const double joined = f.peer(0).time().time;
   ASSERT_TRUE(f.FindMatchInto(1, 0));
@@ -87,11 +88,11 @@ TEST(BotTest, TwoHumansInARoomOfFourAreToppedUpOneBotAtATimeThenTheMatchLoads) {
 
   Net::RoomClient& bo = f.client(1);
   const auto* names = BotNames(bo);
-  const auto* scores = Net::FindAs<std::vector<Net::Vec3>>(bo.RoomProperties(), "botScores");
+  const auto* scores = Net::FindAs<std::vector<Engine::Vec3>>(bo.RoomProperties(), "botScores");
   const auto* characters = Net::FindAs<std::vector<int32_t>>(bo.RoomProperties(), "botCharacters");
   ASSERT_TRUE(names && scores && characters);
   ASSERT_EQ(names->size(), 2u);
-  EXPECT_EQ(*scores, (std::vector<Net::Vec3>{{0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(*scores, (std::vector<Engine::Vec3>{{0, 0, 0}, {0, 0, 0}}));
   ASSERT_EQ(characters->size(), 2u);
   for (int32_t c : *characters) {
     EXPECT_GE(c, 0);
@@ -198,7 +199,7 @@ TEST(BotTest, OnlyTheMasterWritesTheBotArrays) {
   ASSERT_TRUE(f.StepUntilAllInLobby());
   ASSERT_TRUE(f.FindMatch(0));
   ASSERT_TRUE(f.FindMatchInto(1, 0));
-  Engine::LogCapture log(f.peer(1).log());
+  Base::LogCapture log(f.peer(1).log());
   f.As(1, [&] {
     f.connector(1)->StartCreatingBots();
     f.connector(1)->CreateABot();
@@ -263,7 +264,7 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
   ASSERT_TRUE(f.FindMatch(0));
   ASSERT_TRUE(f.FindMatchInto(1, 0));
   const Net::Value twoNames(std::vector<std::string>{"X1", "Y2"});
-  const Net::Value twoScores(std::vector<Net::Vec3>{{0, 0, 0}, {0, 0, 0}});
+  const Net::Value twoScores(std::vector<Engine::Vec3>{{0, 0, 0}, {0, 0, 0}});
   const Net::Value twoCharacters(std::vector<int32_t>{0, 1});
   const Net::Hashtable sound{{"botNames", twoNames}, {"botScores", twoScores}, {"botCharacters", twoCharacters}};
   struct Case {
@@ -275,7 +276,7 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
       {"characters ill-typed", {{"botNames", twoNames}, {"botScores", twoScores}, {"botCharacters", Net::Value("0")}}},
       {"names ill-typed", {{"botNames", Net::Value(int32_t{2})}, {"botScores", twoScores}, {"botCharacters", twoCharacters}}},
       {"unequal lengths",
-       {{"botNames", twoNames}, {"botScores", Net::Value(std::vector<Net::Vec3>{{0, 0, 0}})}, {"botCharacters", twoCharacters}}},
+       {{"botNames", twoNames}, {"botScores", Net::Value(std::vector<Engine::Vec3>{{0, 0, 0}})}, {"botCharacters", twoCharacters}}},
   };
   const auto Arrived = [&](const Net::Hashtable& write) {
     const Net::Hashtable& props = f.client(1).RoomProperties();
@@ -288,7 +289,7 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
     SCOPED_TRACE(c.what);
     f.client(0).SetRoomProperties(sound);
     ASSERT_TRUE(f.StepUntil([&] { return f.connector(1)->totalPlayerCount == 4; }, 60));
-    Engine::LogCapture log(f.peer(1).log());
+    Base::LogCapture log(f.peer(1).log());
     f.client(0).SetRoomProperties(c.write);
     ASSERT_TRUE(f.StepUntil([&] { return Arrived(c.write); }, 60));
     f.harness.Step(5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/harness/MenuFixture.h"
@@ -190,7 +191,7 @@ TEST(ConnectorTest, AFullRoomIsClosedAndEveryPeerLoadsTheMatchScene) {
       f.AddPlayer("P" + std::to_string(i), [&](Connector& c) { c.requiredPlayers = required; });
     }
     ASSERT_TRUE(f.StepUntilAllInLobby());
-    Engine::LogCapture masterLog(f.peer(0).log());
+    Base::LogCapture masterLog(f.peer(0).log());
     ASSERT_TRUE(f.FindMatch(0));
     const std::string room = f.client(0).RoomName();
     for (int i = 1; i < required; ++i) ASSERT_TRUE(f.FindMatchInto(static_cast<size_t>(i), 0));
@@ -224,7 +225,7 @@ TEST(ConnectorTest, CancelMatchmakingLeavesTheRoomAndEndsTheBotChain) {
   EXPECT_FALSE(f.client(0).InRoom());
   EXPECT_TRUE(f.connector(0)->curBots.empty());
 
-  Engine::LogCapture log(f.peer(0).log());
+  Base::LogCapture log(f.peer(0).log());
   f.harness.Step(300);
   EXPECT_FALSE(log.Contains("New bot created!"));
   EXPECT_TRUE(f.connector(0)->curBots.empty());
@@ -313,7 +314,7 @@ TEST(ConnectorTest, ACancelWhileJoiningIsCarriedOutWhenTheRoomIsJoined) {
     ASSERT_EQ(f.client(0).GetRoomState(), Net::RoomState::Joining);
     f.As(0, [&] { f.connector(0)->CancelMatchmaking(); });
 
-    Engine::LogCapture log(f.peer(0).log());
+    Base::LogCapture log(f.peer(0).log());
     f.harness.Step(4 * 60);
     EXPECT_FALSE(f.client(0).InRoom());
     EXPECT_TRUE(f.client(0).IsConnectedAndReady());
@@ -342,7 +343,7 @@ TEST(ConnectorTest, AFullRoomIsNotClosedForAMatchSceneThatCannotLoad) {
       c.gameSceneName = scene;
     });
     ASSERT_TRUE(f.StepUntilAllInLobby());
-    Engine::LogCapture log(f.peer(0).log());
+    Base::LogCapture log(f.peer(0).log());
     ASSERT_TRUE(f.FindMatch(0));
     f.harness.Step(60);
     const Net::Room* room = f.ServerRoom(f.client(0).RoomName());

@@ -129,7 +129,7 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
     sessions[i] = ClientSession::Create(std::move(options), [&lines, i](const std::string& l) { lines[i].push_back(l); },
                                           error);
     ASSERT_TRUE(sessions[i]) << error;
-    sessions[i]->log().SetConsoleLevel(Engine::LogLevel::Warning);
+    sessions[i]->log().SetConsoleLevel(Base::LogLevel::Warning);
     Engine::Application::Scope scope(*sessions[i]);
     sessions[i]->scene().FindObjectOfType<Connector>()->requiredPlayers = 3;
   }

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/harness/MultiPeerHarness.h"
 #include "game/session/NetworkView.h"
 #include "game/session/RoomCallbacks.h"
 #include "game/session/StateStream.h"
-#include "game/harness/MultiPeerHarness.h"
 
 namespace Orvane {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(NetBridgeTest, RemoteCallsReachTheNamedMethodWithTypedArguments) {
   EXPECT_EQ(remote.pings, (std::vector<std::string>{"Ann:5"}));
 
   // A call with the wrong argument types is refused and logged, not run.
-  Engine::LogCapture capture(b().log());
+  Base::LogCapture capture(b().log());
   {
     Engine::Application::Scope scope(a());
     mine->GetComponent<NetworkView>()->RPC("Ping", Net::RpcTarget::Others, {int32_t{1}, int32_t{2}});

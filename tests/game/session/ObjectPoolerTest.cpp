@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "game/session/ObjectPooler.h"
@@ -83,7 +84,7 @@ TEST_F(ObjectPoolerTest, LookupRules) {
   };
   const Case cases[] = {{"Bullet", true}, {"bullet", false}, {"Bullet ", false}, {"", false}};
   for (const Case& c : cases) {
-    Engine::LogCapture capture(app.log());
+    Base::LogCapture capture(app.log());
     Object* spawned = pooler.Spawn(c.requested, Vec3(0), Quat(1, 0, 0, 0));
     EXPECT_EQ(spawned != nullptr, c.found) << c.requested;
     if (c.found) {
@@ -100,7 +101,7 @@ TEST_F(ObjectPoolerTest, LookupRules) {
 
 TEST_F(ObjectPoolerTest, EmptyPoolArrayBehavesLikeAnUnknownName) {
   ObjectPooler& pooler = MakePooler({});
-  Engine::LogCapture capture(app.log());
+  Base::LogCapture capture(app.log());
   const size_t before = app.scene().objects().size();
   EXPECT_EQ(pooler.Spawn("Bullet", Vec3(0), Quat(1, 0, 0, 0)), nullptr);
   EXPECT_TRUE(capture.Contains("There's no pool named \"Bullet\"!"));

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "game/frontend/LoadingScreenManager.h"
 #include "game/session/CharacterCatalog.h"
@@ -127,7 +128,7 @@ TEST(DataCarrier, LoadingAnUnknownSceneStaysAndLogs) {
   GameApplication app;
   Engine::Application::Scope scope(app);
   app.scenes().Register(DataCarrier::kLoadingScene, &LoadingScreenManager::BuildScene);
-  Engine::LogCapture capture(app.log());
+  Base::LogCapture capture(app.log());
   DataCarrier::LoadScene("Nowhere");
   for (int frame = 0; frame < 5; ++frame) app.Tick(1.0 / 60);
   EXPECT_EQ(app.scene().name(), DataCarrier::kLoadingScene);

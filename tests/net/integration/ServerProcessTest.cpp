@@ -6,11 +6,11 @@
 #include <chrono>
 #include <thread>
 
-#include "net/SteadyClock.h"
+#include "base/clock/SteadyClock.h"
 #include "net/client/RoomClient.h"
 #include "net/support/RecordingListener.h"
-#include "support/ServerProcess.h"
 #include "net/transport/EnetClientTransport.h"
+#include "support/ServerProcess.h"
 
 using namespace Net;
 using namespace NetTest;
@@ -18,7 +18,7 @@ using namespace NetTest;
 namespace {
 
 struct UdpPeer {
-  UdpPeer(const std::string& name, uint16_t port, const Clock& clock)
+  UdpPeer(const std::string& name, uint16_t port, const Base::Clock& clock)
       : client(EnetClientTransport::Factory("127.0.0.1", port), clock) {
     client.SetListener(&events);
     client.SetLocalName(name);
@@ -52,7 +52,7 @@ TEST(ServerProcess, FourClientsPlayARoundOverUdp) {
   const uint16_t port = server.Port();
   ASSERT_NE(port, 0) << "no listening line";
 
-  SteadyClock clock;
+  Base::SteadyClock clock;
   UdpPeer a("Ann", port, clock), b("Bo", port, clock), c("Cy", port, clock), d("Di", port, clock);
   std::vector<UdpPeer*> all{&a, &b, &c, &d};
   Pump pump(all);
@@ -100,7 +100,7 @@ TEST(ServerProcess, FourClientsPlayARoundOverUdp) {
   const int32_t id = c.client.Instantiate("Player", {1, 2, 0}, {}, {Value(int32_t{7})});
   ASSERT_TRUE(pump.Until([&] { return d.client.FindObject(id) != nullptr; }));
   for (int i = 0; i < 10; ++i) {
-    c.client.SendState(id, {Value(Vec3{float(i), 0, 0})});
+    c.client.SendState(id, {Value(Base::Vec3{float(i), 0, 0})});
     pump.Until([] { return false; }, 0.02);
   }
   ASSERT_TRUE(pump.Until([&] { return d.events.states.size() >= 5; }));

@@ -67,7 +67,7 @@ TEST(ObjectsAndCalls, OnlyBufferedCallsReachALateJoinerAndTheyGoWithTheirObject)
   LoopbackHarness h;
   Peer& a = h.Creator("Ann", "r");
   const int32_t victim = a.client->Instantiate("Player", {1, 2, 0}, {}, {});
-  const int32_t grenade = a.client->Instantiate("Grenade", {0, 0, 0}, {}, {Value(Vec2{1, 1}), Value("Ann")});
+  const int32_t grenade = a.client->Instantiate("Grenade", {0, 0, 0}, {}, {Value(Base::Vec2{1, 1}), Value("Ann")});
   a.client->Rpc(victim, "Hurt", RpcTarget::AllBuffered, {Value("Ann"), Value(int32_t{40}), Value(false)});
   a.client->Rpc(victim, "Hurt", RpcTarget::All, {Value("Ann"), Value(int32_t{2}), Value(true)});
   a.client->Rpc(grenade, "Explode", RpcTarget::AllBuffered, {});
@@ -91,7 +91,7 @@ TEST(ObjectsAndCalls, OnlyBufferedCallsReachALateJoinerAndTheyGoWithTheirObject)
 
 TEST(ObjectsAndCalls, InstantiationCarriesTemplateOwnerAndDataToEveryone) {
   Room3 r;
-  const int32_t id = r.b.client->Instantiate("Grenade", {1, 2, 3}, Quat{0, 0, 1, 0}, {Value(Vec2{4, 5}), Value("Bo")});
+  const int32_t id = r.b.client->Instantiate("Grenade", {1, 2, 3}, Base::Quat{0, 0, 1, 0}, {Value(Base::Vec2{4, 5}), Value("Bo")});
   ASSERT_GT(id, kMaxSceneViewId);
   EXPECT_TRUE(r.b.events.Saw("instantiated " + std::to_string(id) + " Grenade"));  // at once, locally
   EXPECT_EQ(r.b.client->Instantiate("Bot", {}, {}, {}, /*roomOwned=*/true), 0);     // room objects: master only
@@ -100,9 +100,9 @@ TEST(ObjectsAndCalls, InstantiationCarriesTemplateOwnerAndDataToEveryone) {
     const NetObject* o = p->client->FindObject(id);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->owner, 2);
-    EXPECT_EQ(o->position, (Vec3{1, 2, 3}));
-    EXPECT_EQ(o->rotation, (Quat{0, 0, 1, 0}));
-    EXPECT_EQ(o->data, (ValueArray{Value(Vec2{4, 5}), Value("Bo")}));
+    EXPECT_EQ(o->position, (Base::Vec3{1, 2, 3}));
+    EXPECT_EQ(o->rotation, (Base::Quat{0, 0, 1, 0}));
+    EXPECT_EQ(o->data, (ValueArray{Value(Base::Vec2{4, 5}), Value("Bo")}));
     EXPECT_FALSE(p->client->IsMine(id));
   }
   EXPECT_TRUE(r.b.client->IsMine(id));
@@ -143,7 +143,7 @@ TEST(ObjectsAndCalls, ObjectsOfALeaverStayAndTheNewMasterControlsThem) {
   EXPECT_TRUE(r.c.client->IsMine(own));
 
   // The new master streams the orphan; the other member is refused by the server too.
-  ASSERT_TRUE(r.b.client->SendState(player, {Value(Vec3{1, 1, 0})}));
+  ASSERT_TRUE(r.b.client->SendState(player, {Value(Base::Vec3{1, 1, 0})}));
   r.h.Run(0.1);
   ASSERT_EQ(r.c.events.states.size(), 1u);
   EXPECT_EQ(r.c.events.states[0].viewId, player);
@@ -177,7 +177,7 @@ TEST(ObjectsAndCalls, StateStreamsComeFromTheControllerOnlyAndStaySequencedUnder
   int sent = 0;
   for (int frame = 0; frame < 200; ++frame) {  // 2 s
     if (a.client->SerializationDue()) {
-      a.client->SendState(id, {Value(int32_t{sent++}), Value(Vec3{float(frame), 0, 0})});
+      a.client->SendState(id, {Value(int32_t{sent++}), Value(Base::Vec3{float(frame), 0, 0})});
     }
     h.Run(LoopbackHarness::kFrame);
   }
@@ -208,7 +208,7 @@ TEST(ObjectsAndCalls, ARelayedStatePacketIsExactlyTheEncodedStateEvent) {
   Peer& c = h.Joiner("Cy", "r");
   const int32_t id = b.client->Instantiate("Player", {}, {}, {});
   h.Run(0.1);
-  Hashtable table{{"hp", Value(int32_t{-7})}, {"name", Value("Bo")}, {"pos", Value(Vec2{1.5f, -2})}};
+  Hashtable table{{"hp", Value(int32_t{-7})}, {"name", Value("Bo")}, {"pos", Value(Base::Vec2{1.5f, -2})}};
   const ValueArray data{Value(),
                         Value(true),
                         Value(uint8_t{200}),
@@ -217,8 +217,8 @@ TEST(ObjectsAndCalls, ARelayedStatePacketIsExactlyTheEncodedStateEvent) {
                         Value("übel"),
                         Value(std::vector<std::string>{"a", ""}),
                         Value(std::vector<int32_t>{1, -1}),
-                        Value(Vec3{1, 2, 3}),
-                        Value(std::vector<Vec3>{{0, 0, 1}}),
+                        Value(Base::Vec3{1, 2, 3}),
+                        Value(std::vector<Base::Vec3>{{0, 0, 1}}),
                         Value(table),
                         Value(ValueArray{Value(int32_t{1}), Value(ValueArray{Value(false)})})};
   ASSERT_TRUE(b.client->SendState(id, data));

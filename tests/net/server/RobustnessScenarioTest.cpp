@@ -299,7 +299,7 @@ TEST(Robustness, EncryptedCallsNeverShowTheirPlaintextOnTheWire) {
   Peer& a = h.Creator("Ann", "r");
   Peer& b = h.Joiner("Bo", "r");
   Peer& late = h.Connect("Late");
-  const ValueArray args{Value("SECRET-AIM-POINT"), Value(Vec3{1, 2, 3})};
+  const ValueArray args{Value("SECRET-AIM-POINT"), Value(Base::Vec3{1, 2, 3})};
   a.client->Rpc(kView, "ShootSecretly", RpcTarget::AllBuffered, args, /*encrypt=*/true);
   ASSERT_EQ(a.events.calls.size(), 1u);  // the sender ran it at once
   EXPECT_TRUE(a.events.calls[0].info.encrypted);

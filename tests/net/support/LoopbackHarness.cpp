@@ -6,16 +6,8 @@ namespace NetTest {
 
 using namespace Net;
 
-namespace {
-
-Logger CaptureInto(const std::shared_ptr<std::vector<std::string>>& lines) {
-  return Logger(LogLevel::Debug, [lines](LogLevel, std::string_view m) { lines->emplace_back(m); });
-}
-
-}  // namespace
-
 LoopbackHarness::LoopbackHarness(LoopbackSettings settings, ServerConfig config)
-    : serverLog_(std::make_shared<std::vector<std::string>>()), network_(settings, config, CaptureInto(serverLog_)) {}
+    : network_(settings, config, serverLog_) {}
 
 LoopbackHarness::~LoopbackHarness() { peers_.clear(); }
 
@@ -63,11 +55,6 @@ bool LoopbackHarness::RunUntil(const std::function<bool()>& done, double maxSeco
   return done();
 }
 
-bool LoopbackHarness::ServerLogged(const std::string& fragment) const {
-  for (const auto& line : *serverLog_) {
-    if (line.find(fragment) != std::string::npos) return true;
-  }
-  return false;
-}
+bool LoopbackHarness::ServerLogged(const std::string& fragment) const { return serverCapture_.Contains(fragment); }
 
 }  // namespace NetTest

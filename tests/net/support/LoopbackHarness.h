@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/log/LogCapture.h"
 #include "net/client/RoomClient.h"
 #include "net/server/ServerCore.h"
-#include "net/transport/LoopbackNetwork.h"
 #include "net/support/RecordingListener.h"
+#include "net/transport/LoopbackNetwork.h"
 
 namespace NetTest {
 
@@ -41,13 +42,14 @@ class LoopbackHarness {
 
   Net::LoopbackNetwork& Net() { return network_; }
   Net::ServerCore& Server() { return network_.Server(); }
-  const std::vector<std::string>& ServerLog() const { return *serverLog_; }
+  const std::vector<std::string>& ServerLog() const { return serverCapture_.lines(); }
   bool ServerLogged(const std::string& fragment) const;
 
  private:
   void Frame();
 
-  std::shared_ptr<std::vector<std::string>> serverLog_;
+  Base::Log serverLog_{Base::LogLevel::Off};
+  Base::LogCapture serverCapture_{serverLog_};
   Net::LoopbackNetwork network_;
   std::deque<Peer> peers_;
 };

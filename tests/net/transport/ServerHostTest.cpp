@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/SteadyClock.h"
+#include "base/clock/SteadyClock.h"
 #include "net/client/RoomClient.h"
 #include "net/server/ServerHost.h"
 #include "net/support/RecordingListener.h"
@@ -42,7 +42,7 @@ TEST(ServerHost, StartsOnAFreePortServesAClientAndStops) {
   EXPECT_NE(port.Value(), 0);
   EXPECT_EQ(host.Port(), port.Value());
 
-  SteadyClock clock;
+  Base::SteadyClock clock;
   RoomClient client(EnetClientTransport::Factory("127.0.0.1", port.Value()), clock);
   NetTest::RecordingListener events;
   client.SetListener(&events);
@@ -126,14 +126,18 @@ TEST_P(ServerHostThreads, ServesRoomsAcrossItsThreadsAndTellsEveryClientOnStop) 
   constexpr int kRooms = 3;
   constexpr int kPerRoom = 4;
   std::vector<std::string> logged;
-  ServerHost host(Config(), Logger(LogLevel::Info, [&](LogLevel, std::string_view line) { logged.emplace_back(line); }));
+  Base::Log log(Base::LogLevel::Off);
+  log.AddSink([&](Base::LogLevel level, const std::string& line) {
+    if (level >= Base::LogLevel::Info) logged.push_back(line);
+  });
+  ServerHost host(Config(), log);
   auto port = host.Start();
   ASSERT_TRUE(port.Ok()) << port.Error();
   EXPECT_EQ(host.Threads(), GetParam());
 
-  SteadyClock clock;
+  Base::SteadyClock clock;
   struct Peer {
-    Peer(uint16_t port, const Clock& clock) : client(EnetClientTransport::Factory("127.0.0.1", port), clock) {}
+    Peer(uint16_t port, const Base::Clock& clock) : client(EnetClientTransport::Factory("127.0.0.1", port), clock) {}
     RoomClient client;
     NetTest::RecordingListener events;
   };

@@ -70,7 +70,7 @@ namespace {
 // One sample of every message, with fields away from their defaults.
 std::vector<Msg::ClientMessage> ClientSamples() {
   Hashtable props{{"map", Value(int32_t{1})}, {"isInMatchmaking", Value(true)}};
-  ValueArray args{Value(Vec3{1, 2, 3}), Value(Vec2{4, 5}), Value("x")};
+  ValueArray args{Value(Base::Vec3{1, 2, 3}), Value(Base::Vec2{4, 5}), Value("x")};
   Field::Key::Type key{};
   key[0] = 9;
   key[31] = 1;
@@ -87,7 +87,7 @@ std::vector<Msg::ClientMessage> ClientSamples() {
       Msg::SetRoomFlags{false, false},
       Msg::Rpc{5, RpcTarget::AllBuffered, "Hurt", args},
       Msg::SealedRpc{100002, RpcTarget::All, {1, 2, 3}},
-      Msg::Instantiate{100001, "Player", Vec3{1, 2, 3}, Quat{0, 0, 0.5f, 0.5f}, args, true},
+      Msg::Instantiate{100001, "Player", Base::Vec3{1, 2, 3}, Base::Quat{0, 0, 0.5f, 0.5f}, args, true},
       Msg::Destroy{100001},
       Msg::State{100001, 12.5, args},
       Msg::TimeRequest{3.25},
@@ -112,7 +112,7 @@ std::vector<Msg::ServerMessage> ServerSamples() {
       Msg::RoomFlagsChanged{false, true},
       Msg::RpcEvent{1, 5, 2.5, "Shoot", args},
       Msg::SealedRpcEvent{1, 5, 2.5, {4, 5}},
-      Msg::Instantiated{100001, 0, 1, true, "Bot", Vec3{1, 1, 1}, Quat{}, args, 9.0},
+      Msg::Instantiated{100001, 0, 1, true, "Bot", Base::Vec3{1, 1, 1}, Base::Quat{}, args, 9.0},
       Msg::Destroyed{100001},
       Msg::StateEvent{1, 100001, 4.0, args},
       Msg::TimeResponse{1.0, 2.0},

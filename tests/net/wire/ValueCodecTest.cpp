@@ -44,9 +44,9 @@ const GoldenValue kGolden[] = {
     {"string", Value("ab"), "0502006162"},
     {"string[]", Value(std::vector<std::string>{"a", ""}), "060200010061 0000"},
     {"int[]", Value(std::vector<int32_t>{1, 256}), "0702000100000000010000"},
-    {"vec2", Value(Vec2{1, -2}), "080000803f000000c0"},
-    {"vec3", Value(Vec3{0, 1, 0}), "09000000000000803f00000000"},
-    {"vec3[]", Value(std::vector<Vec3>{{1, 0, 0}}), "0a01000000803f0000000000000000"},
+    {"vec2", Value(Base::Vec2{1, -2}), "080000803f000000c0"},
+    {"vec3", Value(Base::Vec3{0, 1, 0}), "09000000000000803f00000000"},
+    {"vec3[]", Value(std::vector<Base::Vec3>{{1, 0, 0}}), "0a01000000803f0000000000000000"},
     {"hashtable", Value(Hashtable{{"k", Value(int32_t{1})}}), "0b0100 01006b 0301000000"},
     {"array", Value(ValueArray{Value(), Value(true)}), "0c0200000101"},
 };
@@ -78,8 +78,8 @@ TEST(ValueCodec, GoldenBytes) {
 TEST(ValueCodec, NestedValuesRoundTripWithTheirTypes) {
   const Value nested(Hashtable{
       {"botNames", Value(std::vector<std::string>{"Bot 1", "Bot 2"})},
-      {"botScores", Value(std::vector<Vec3>{{1, 0, 2}, {0, 3, 0}})},
-      {"inner", Value(ValueArray{Value(uint8_t{1}), Value(Hashtable{{"x", Value(2.5)}}), Value(Vec2{3, 4})})},
+      {"botScores", Value(std::vector<Base::Vec3>{{1, 0, 2}, {0, 3, 0}})},
+      {"inner", Value(ValueArray{Value(uint8_t{1}), Value(Hashtable{{"x", Value(2.5)}}), Value(Base::Vec2{3, 4})})},
   });
   const auto bytes = Encode(nested);
   Reader r(bytes);

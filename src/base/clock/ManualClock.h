@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/Clock.h"
+#include "base/clock/Clock.h"
 
-namespace Net {
+namespace Base {
 
 /// A clock that moves only when told to: the simulated time of loopback tests and harnesses.
 class ManualClock final : public Clock {
@@ -22,4 +22,4 @@ class ManualClock final : public Clock {
   double now_;
 };
 
-}  // namespace Net
+}  // namespace Base

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "net/Clock.h"
+#include "base/clock/Clock.h"
 
-namespace Net {
+namespace Base {
 
 /// Wall time from the monotonic system clock, counted from the clock's construction.
 class SteadyClock final : public Clock {
@@ -16,4 +16,4 @@ class SteadyClock final : public Clock {
   std::chrono::steady_clock::time_point origin_;
 };
 
-}  // namespace Net
+}  // namespace Base

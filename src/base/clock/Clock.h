@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Net {
+namespace Base {
 
 /// A source of time in seconds. Injected everywhere so tests run on simulated time.
 class Clock {
@@ -10,4 +10,4 @@ class Clock {
   virtual double Now() const = 0;
 };
 
-}  // namespace Net
+}  // namespace Base

@@ -1,10 +1,10 @@
 #pragma once
-// A value or an error, for the seams of the room service (no exceptions cross them).
+// A value or an error (an error code, or a message), for the seams where no exception may cross.
 
 #include <utility>
 #include <variant>
 
-namespace Net {
+namespace Base {
 
 template <class T, class E>
 class Result {
@@ -26,4 +26,4 @@ class Result {
   std::variant<T, E> storage_;
 };
 
-}  // namespace Net
+}  // namespace Base

@@ -1,6 +1,6 @@
-#include "net/SteadyClock.h"
+#include "base/clock/SteadyClock.h"
 
-namespace Net {
+namespace Base {
 
 SteadyClock::SteadyClock() : origin_(std::chrono::steady_clock::now()) {}
 
@@ -8,4 +8,4 @@ double SteadyClock::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
-}  // namespace Net
+}  // namespace Base
