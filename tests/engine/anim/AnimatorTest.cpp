@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/log/LogCapture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -206,7 +207,7 @@ TEST_F(AnimatorFixture, CrossFadeDurationIsReportedAsATransition) {
 
 TEST_F(AnimatorFixture, PlaySwitchesAtOnceAndUnknownStatesWarnOnce) {
   Animator& animator = Use(Controller("", R"({"from": "b", "to": "a", "exitTime": 1.0})"));
-  LogCapture log(app_.log());
+  Base::LogCapture log(app_.log());
   animator.Play("b", -1, 0.5f);
   EXPECT_EQ(animator.currentStateName(), "b");
   EXPECT_FALSE(animator.isInTransition());
@@ -224,7 +225,7 @@ TEST_F(AnimatorFixture, PlaySwitchesAtOnceAndUnknownStatesWarnOnce) {
 TEST_F(AnimatorFixture, MissingOrMistypedParameterIsIgnoredWithOneWarningEach) {
   Animator& animator = Use(Controller(R"({"name": "Run", "type": "bool"}, {"name": "n", "type": "int"})",
                                       R"({"from": "a", "to": "b", "when": [{"parameter": "Run", "is": true}]})"));
-  LogCapture log(app_.log());
+  Base::LogCapture log(app_.log());
   for (int i = 0; i < 3; ++i) {
     animator.SetBool("Jump", true);
     animator.SetFloat("Run", 1.0f);  // Run is a bool
@@ -258,7 +259,7 @@ TEST_F(AnimatorFixture, ParametersStartAtTheirDefaultsAndReadBack) {
 }
 
 TEST_F(AnimatorFixture, ControllerFileIsLoadedAtAwakeAndAFailureIsLogged) {
-  LogCapture log(app_.log());
+  Base::LogCapture log(app_.log());
   Object& object = app_.scene().CreateObject("Broken");
   {
     Scene::ConstructionScope building(app_.scene());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/log/LogCapture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -50,7 +51,7 @@ TEST_F(CombatantAnimator, HasEveryParameterTheCombatantSetsWithItsType) {
     ASSERT_GE(index, 0) << name;
     EXPECT_EQ(controller_->parameters()[static_cast<size_t>(index)].type, type) << name;
   }
-  LogCapture log(app_.log());
+  Base::LogCapture log(app_.log());
   Frame(true, false);
   animator_->SetBool("Jump", true);
   animator_->SetBool("health", false);
