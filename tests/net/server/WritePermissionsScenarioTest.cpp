@@ -64,7 +64,7 @@ TEST(WritePermissions, RoomWritesOfMasterKeysPassOnlyFromTheMasterAndARefusedWri
   } cases[] = {
       {"master, its key", true, {{"gameStartsIn", Value(9.0)}}, false},
       {"master, a prefixed key", true, {{"NextWeaponSpawn3", Value(4.0)}}, false},
-      {"member, a free key", false, {{"botScores", Value(std::vector<Vec3>{Vec3{1, 0, 0}})}}, false},
+      {"member, a free key", false, {{"botScores", Value(std::vector<Base::Vec3>{Base::Vec3{1, 0, 0}})}}, false},
       {"member, a key that only starts like a master's", false, {{"gameStartsIn2", Value(9.0)}}, false},
       {"member, a master's key", false, {{"gameStartsIn", Value(9.0)}}, true},
       {"member, removing a master's key", false, {{"gameStartsIn", Value()}}, true},
