@@ -1,6 +1,6 @@
 #include "game/combat/ControlsLayout.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ui/EventSystem.h"
@@ -166,7 +166,7 @@ ControlsLayout::Built ControlsLayout::BuildFromFile(Engine::Scene& scene, const 
                                                     bool showPanel) {
   std::string error;
   if (const auto layout = Load(file, error)) return layout->Build(scene, showPanel);
-  Engine::Log::Current().Error("Controls layout ", error, "; no on-screen controls");
+  Engine::Application::CurrentLog().Error("Controls layout ", error, "; no on-screen controls");
   return {scene.CreateObject("ControlsManager").AddComponent<ControlsManager>(), nullptr};
 }
 

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/combat/ControlsLayout.h"
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlsLayout, WithoutAUsableFileTheSceneStillGetsKeyboardControls) {
   Engine::Application app;
   Engine::Application::Scope scope(app);
-  Engine::LogCapture log(app.log());
+  Base::LogCapture log(app.log());
   const ControlsLayout::Built built =
       ControlsLayout::BuildFromFile(app.scene(), ::testing::TempDir() + "/no-such-controls.json", true);
   EXPECT_EQ(built.panel, nullptr);
