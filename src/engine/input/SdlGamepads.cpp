@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
+#include "engine/core/Application.h"
 
 namespace Engine {
 
@@ -18,7 +18,7 @@ size_t KeySlot(Key key) { return static_cast<size_t>(key) - static_cast<size_t>(
 
 SdlGamepads::SdlGamepads() {
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!started_) Log::Current().Warning("input: no gamepads (", SDL_GetError(), ")");
+  if (!started_) Application::CurrentLog().Warning("input: no gamepads (", SDL_GetError(), ")");
 }
 
 SdlGamepads::~SdlGamepads() {
@@ -66,7 +66,7 @@ SdlGamepads::Pad* SdlGamepads::Find(SDL_JoystickID id) {
 void SdlGamepads::Open(int deviceIndex) {
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (!controller) {
-    Log::Current().Warning("input: cannot open gamepad ", deviceIndex, " (", SDL_GetError(), ")");
+    Application::CurrentLog().Warning("input: cannot open gamepad ", deviceIndex, " (", SDL_GetError(), ")");
     return;
   }
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -76,13 +76,13 @@ void SdlGamepads::Open(int deviceIndex) {
   }
   const char* name = SDL_GameControllerName(controller);
   pads_.push_back(Pad{controller, id, name ? name : "gamepad", {}, {}});
-  Log::Current().Info("input: gamepad connected: ", pads_.back().name);
+  Application::CurrentLog().Info("input: gamepad connected: ", pads_.back().name);
 }
 
 void SdlGamepads::Close(SDL_JoystickID id) {
   Pad* pad = Find(id);
   if (!pad) return;
-  Log::Current().Info("input: gamepad disconnected: ", pad->name);
+  Application::CurrentLog().Info("input: gamepad disconnected: ", pad->name);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
 }
