@@ -39,6 +39,9 @@ void Collider2D::ShapeChanged() {
 
 void Collider2D::OnEnable() { scene().physics().AddCollider(*this); }
 void Collider2D::OnDisable() { scene().physics().RemoveCollider(*this); }
-void Collider2D::OnDestroy() { scene().physics().RemoveCollider(*this); }
+void Collider2D::OnDestroy() {
+  scene().physics().RemoveCollider(*this);
+  scene().physics().ForgetCollider(*this);
+}
 
 }  // namespace Engine

@@ -3,8 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -38,6 +42,7 @@ struct ColliderRecord {
   detail::ShapePlacement placement;  // what the fixtures were built for
   Vec2 staticPosition{0.0f};
   float staticAngle = 0.0f;
+  int layer = 0;  // what the fixtures were filtered for
 };
 
 namespace {
@@ -86,9 +91,23 @@ void WakeTouching(b2Body& body) {
   for (b2ContactEdge* edge = body.GetContactList(); edge; edge = edge->next) edge->other->SetAwake(true);
 }
 
+// Box2D updates no contact between a static fixture and a sleeping body, so a static collider built or moved onto
+// a body at rest would never be found touching it: wake every body within the fixtures' new bounds.
+void WakeOverlapping(b2World& world, const std::vector<b2Fixture*>& fixtures) {
+  detail::AabbQueryAdapter wake([](b2Fixture* other) {
+    if (other->GetBody()->GetType() != b2_staticBody) other->GetBody()->SetAwake(true);
+    return true;
+  });
+  for (const b2Fixture* fixture : fixtures) {
+    for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+      world.QueryAABB(&wake, fixture->GetAABB(child));
+    }
+  }
+}
+
 }  // namespace
 
-struct PhysicsWorld::Impl final : b2ContactListener {
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   struct Pair {
     uint64_t key = 0;
     Collider2D* a = nullptr;
@@ -112,7 +131,11 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     const Collider2D* leaving = nullptr;
   };
 
-  explicit Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, -9.81f)) { world.SetContactListener(this); }
+  explicit Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, -9.81f)) {
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    layerCollisions.fill(~0u);
+  }
 
   Scene& scene;
   b2World world;
@@ -124,6 +147,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   std::vector<Pair> pairs;  // touching pairs after the last step, in contact order
   std::unordered_set<uint64_t> pairKeys;
   std::vector<Contact> begun;  // filled inside the step, read after it
+  std::array<uint32_t, LayerMask::kLayerCount> layerCollisions;  // bit b of row a: layers a and b meet
+  std::set<std::pair<const Collider2D*, const Collider2D*>> ignoredPairs;  // the lower address first
   // Scratch of CollectReports, kept to spare allocations every step.
   std::vector<Pair> current;
   std::unordered_set<uint64_t> currentKeys;
@@ -132,6 +157,31 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   void BeginContact(b2Contact* contact) override {
     if (contact->IsTouching() && !contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor()) {
       begun.push_back(Describe(*contact));
+    }
+  }
+
+  static std::pair<const Collider2D*, const Collider2D*> Ordered(const Collider2D* a, const Collider2D* b) {
+    return std::less<>()(a, b) ? std::make_pair(a, b) : std::make_pair(b, a);
+  }
+
+  bool LayersMeet(int a, int b) const { return (layerCollisions[static_cast<size_t>(a)] >> b & 1u) != 0; }
+
+  // Box2D asks before it makes a contact and again after Refilter.
+  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override {
+    const ColliderRecord& a = RecordOf(*fixtureA);
+    const ColliderRecord& b = RecordOf(*fixtureB);
+    return LayersMeet(a.layer, b.layer) && !ignoredPairs.contains(Ordered(a.component, b.component));
+  }
+
+  // Makes Box2D ask again for every contact of the collider, ending those that may no longer be and finding
+  // those that may now be; bodies at rest are woken so the new ones are seen.
+  void Refilter(ColliderRecord& record) {
+    record.layer = record.component->object().layer();
+    for (b2Fixture* fixture : record.fixtures) fixture->Refilter();
+    if (record.owner) {
+      record.owner->body->SetAwake(true);
+    } else {
+      WakeOverlapping(world, record.fixtures);
     }
   }
 
@@ -249,17 +299,21 @@ struct PhysicsWorld::Impl final : b2ContactListener {
       record.staticAngle = pose.angle;
       body = record.staticBody;
     }
+    record.layer = collider.object().layer();
     detail::FixtureBuilder builder(*body, collider, record.placement, reinterpret_cast<uintptr_t>(&record),
                                    record.fixtures);
     collider.BuildShapes(builder);
     if (owner) {
       ApplyMass(*owner);
       owner->body->SetAwake(true);
+    } else {
+      WakeOverlapping(world, record.fixtures);
     }
   }
 
   void SyncCollider(ColliderRecord& record) {
     const Collider2D& collider = *record.component;
+    if (collider.object().layer() != record.layer) Refilter(record);
     BodyRecord* owner = FindOwner(collider);
     const Transform& frame = owner ? owner->component->transform() : collider.transform();
     if (owner != record.owner || detail::PlacementIn(collider.transform(), frame) != record.placement) {
@@ -272,7 +326,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     record.staticBody->SetTransform(ToB2(pose.position), pose.angle * Mathf::Deg2Rad);
     record.staticPosition = pose.position;
     record.staticAngle = pose.angle;
-    WakeTouching(*record.staticBody);
+    WakeTouching(*record.staticBody);  // what it leaves
+    WakeOverlapping(world, record.fixtures);  // what it comes onto
   }
 
   // Takes the collider out of the world; returns the exits its touching triggers owe.
@@ -405,6 +460,44 @@ bool PhysicsWorld::queriesHitTriggers() const { return impl_->queriesHitTriggers
 void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
 Layers& PhysicsWorld::layers() { return impl_->layers; }
 const Layers& PhysicsWorld::layers() const { return impl_->layers; }
+
+namespace {
+bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount; }
+}  // namespace
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  return ValidLayer(a) && ValidLayer(b) && !impl_->LayersMeet(a, b);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (!ValidLayer(a) || !ValidLayer(b) || GetIgnoreLayerCollision(a, b) == ignore) return;
+  auto& rows = impl_->layerCollisions;
+  rows[static_cast<size_t>(a)] ^= 1u << b;
+  if (a != b) rows[static_cast<size_t>(b)] ^= 1u << a;
+  for (const auto& record : impl_->colliders) {
+    if (record->layer == a || record->layer == b) impl_->Refilter(*record);
+  }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
+  return impl_->ignoredPairs.contains(Impl::Ordered(&a, &b));
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider2D& a, const Collider2D& b, bool ignore) {
+  if (&a == &b || GetIgnoreCollision(a, b) == ignore) return;
+  if (ignore) {
+    impl_->ignoredPairs.insert(Impl::Ordered(&a, &b));
+  } else {
+    impl_->ignoredPairs.erase(Impl::Ordered(&a, &b));
+  }
+  for (const Collider2D* side : {&a, &b}) {
+    if (side->record_) impl_->Refilter(*side->record_);
+  }
+}
+
+void PhysicsWorld::ForgetCollider(const Collider2D& collider) {
+  std::erase_if(impl_->ignoredPairs, [&](const auto& pair) { return pair.first == &collider || pair.second == &collider; });
+}
 
 void PhysicsWorld::Step(float dt) {
   SyncTransforms();
@@ -651,6 +744,8 @@ void PhysicsWorld::SetAngularVelocityOf(Rigidbody2D& rb, float degreesPerSecond)
 Vec2 PhysicsWorld::PositionOf(const Rigidbody2D& rb) const { return FromB2(rb.record_->body->GetPosition()); }
 
 void PhysicsWorld::TeleportBody(Rigidbody2D& rb) { impl_->SyncBody(*rb.record_); }
+
+bool PhysicsWorld::IsAwake(const Rigidbody2D& rb) const { return rb.record_->body->IsAwake(); }
 
 void PhysicsWorld::ApplyForce(Rigidbody2D& rb, Vec2 force, ForceMode2D mode) {
   b2Body& body = *rb.record_->body;

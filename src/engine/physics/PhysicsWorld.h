@@ -39,6 +39,14 @@ class PhysicsWorld {
   Layers& layers();
   const Layers& layers() const;
 
+  /// Whether colliders on layers `a` and `b` meet: contacts and trigger reports, not queries. Every pair of
+  /// layers meets by default. A pair that stops meeting while touching ends as if it had parted.
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  /// Whether two given colliders meet, whatever their layers say; kept while both exist, in or out of the world.
+  bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
+  void IgnoreCollision(const Collider2D& a, const Collider2D& b, bool ignore = true);
+
   /// Advances the world by one fixed step, moves the transforms of moving bodies, then dispatches the trigger
   /// and collision reports of that step.
   void Step(float dt);
@@ -69,6 +77,7 @@ class PhysicsWorld {
   // Called by the components as they enter, change and leave the world.
   void AddCollider(Collider2D& collider);
   void RemoveCollider(Collider2D& collider);
+  void ForgetCollider(const Collider2D& collider);
   void RebuildCollider(Collider2D& collider);
   Rigidbody2D* OwnerOf(const Collider2D& collider) const;
   void AddBody(Rigidbody2D& body);
@@ -80,6 +89,7 @@ class PhysicsWorld {
   void SetAngularVelocityOf(Rigidbody2D& body, float degreesPerSecond);
   Vec2 PositionOf(const Rigidbody2D& body) const;
   void TeleportBody(Rigidbody2D& body);
+  bool IsAwake(const Rigidbody2D& body) const;
   void ApplyForce(Rigidbody2D& body, Vec2 force, ForceMode2D mode);
 
   std::unique_ptr<Impl> impl_;

@@ -61,6 +61,8 @@ void Rigidbody2D::SetPosition(Vec2 position) {
   if (record_) scene().physics().TeleportBody(*this);
 }
 
+bool Rigidbody2D::IsAwake() const { return record_ && scene().physics().IsAwake(*this); }
+
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (record_) scene().physics().ApplyForce(*this, force, mode);
 }

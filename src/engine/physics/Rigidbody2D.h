@@ -48,6 +48,8 @@ class Rigidbody2D : public Component {
   /// The body's world position; setting it moves the body and its object at once (a teleport).
   Vec2 position() const;
   void SetPosition(Vec2 position);
+  /// False while the physics engine lets the body sleep (it came to rest); also false out of the world.
+  bool IsAwake() const;
   /// Applies a force or impulse at the centre of mass of a dynamic body in the world; ignored otherwise.
   void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
 
