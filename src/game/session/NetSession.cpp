@@ -207,8 +207,19 @@ void NetSession::OnDisconnected(Net::DisconnectCause cause) {
 void NetSession::OnLoadLevel(const std::string& level) {
   if (app_.scene().name() == level) return;
   if (!app_.scenes().LoadScene(level)) return;  // unknown scene: logged by the scene manager
+  DestroyControlledObjects();
   pendingLevel_ = level;
   client_->SetMessageQueuePaused(true);
+}
+
+// The scene that showed them is going while this peer stays in the room; left in the room they would be
+// copied into the next scene's late joiners and stand beside whatever that scene creates anew.
+void NetSession::DestroyControlledObjects() {
+  std::vector<int32_t> controlled;
+  for (const auto& [viewId, object] : client_->Objects()) {
+    if (client_->IsMine(viewId)) controlled.push_back(viewId);
+  }
+  for (int32_t viewId : controlled) client_->Destroy(viewId);
 }
 
 void NetSession::OnObjectInstantiated(const Net::NetObject& object) {

@@ -98,6 +98,8 @@ class NetSession final : public Net::RoomClientListener {
   NetPlayerPtr Handle(const Net::Player& player);
   void WriteStates();
   void ResumeAfterSceneLoad();
+  /// Destroys for everyone every networked object this peer controls.
+  void DestroyControlledObjects();
 
   GameApplication& app_;
   std::unique_ptr<Base::Clock> ownClock_;

@@ -5,7 +5,10 @@ namespace Orvane::Testing {
 MultiPeerHarness::MultiPeerHarness(Net::LoopbackSettings settings, double frameTime, Net::ServerConfig server)
     : frameTime_(frameTime), network_(settings, server) {}
 
-MultiPeerHarness::~MultiPeerHarness() { peers_.clear(); }
+MultiPeerHarness::~MultiPeerHarness() {
+  peers_.clear();
+  scripted_.clear();
+}
 
 GameApplication& MultiPeerHarness::AddPeer(const PeerSetup& setup) {
   Engine::ApplicationOptions options;
@@ -28,10 +31,16 @@ void MultiPeerHarness::RemovePeer(size_t index) {
   peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+ScriptedPeer& MultiPeerHarness::AddScriptedPeer(const std::string& name) {
+  scripted_.push_back(std::make_unique<ScriptedPeer>(network_, name));
+  return *scripted_.back();
+}
+
 void MultiPeerHarness::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     network_.Advance(frameTime_);
     for (auto& peer : peers_) peer->Tick(frameTime_);
+    for (auto& scripted : scripted_) scripted->client().Service();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/harness/ScriptedPeer.h"
 #include "game/session/GameApplication.h"
 #include "net/transport/LoopbackNetwork.h"
 
@@ -24,6 +25,8 @@ class MultiPeerHarness {
   GameApplication& peer(size_t index) { return *peers_.at(index); }
   size_t peerCount() const { return peers_.size(); }
   void RemovePeer(size_t index);
+  /// Adds a scripted client (not the game) on the same network, serviced after the peers every frame.
+  ScriptedPeer& AddScriptedPeer(const std::string& name);
   Net::LoopbackNetwork& network() { return network_; }
   double frameTime() const { return frameTime_; }
 
@@ -36,6 +39,7 @@ class MultiPeerHarness {
   double frameTime_;
   Net::LoopbackNetwork network_;
   std::vector<std::unique_ptr<GameApplication>> peers_;
+  std::vector<std::unique_ptr<ScriptedPeer>> scripted_;
 };
 
 }  // namespace Orvane::Testing

@@ -15,6 +15,7 @@
 #include "game/match/GameManager.h"
 #include "game/session/NetworkView.h"
 #include "game/session/RoomCallbacks.h"
+#include "net/server/ServerCore.h"
 
 namespace Orvane {
 namespace {
@@ -116,6 +117,7 @@ TEST(GameManagerLifecycle, AMasterLeavingDuringTheCountdownHandsTheStartToTheNew
   EXPECT_EQ(cyWrites.writesBySwitch, 1u);
   EXPECT_EQ(match.gm(1)->playerControllers.size(), 3u) << "Ann's combatant stays in the room";
   EXPECT_EQ(match.gm(2)->playerControllers.size(), 3u);
+  EXPECT_EQ(harness.network().Server().Stats().refused, 0u) << "anyone may write the clock on a switch";
 
   ASSERT_TRUE(harness.StepUntil([&] { return match.peer(0).scene().name() == GameManager::kMainMenuScene; }, kFrames));
   EXPECT_EQ(match.peer(0).dataCarrier().message, "");
@@ -145,6 +147,7 @@ TEST(GameManagerLifecycle, AParticipantLeavingMidMatchLeavesItsCombatantAndTheLo
   }
   EXPECT_EQ(match.gm(0)->startTime, 0.0);
   EXPECT_NEAR(match.gm(0)->elapsedTime, match.peer(0).net().ServerTime(), 0.05) << "the clock shows service time";
+  EXPECT_EQ(harness.network().Server().Stats().refused, 0u) << "anyone alone may write the clock";
 
   ASSERT_TRUE(harness.StepUntil([&] { return match.peer(1).scene().name() == GameManager::kMainMenuScene; }, kFrames));
   EXPECT_EQ(match.peer(1).dataCarrier().message, "");

@@ -6,6 +6,7 @@
 #include "base/log/LogCapture.h"
 #include "game/harness/MenuFixture.h"
 #include "game/match/GameManager.h"
+#include "game/session/StoredKeys.h"
 
 namespace Orvane {
 namespace {
@@ -253,6 +254,38 @@ TEST(BotTest, NoBotIsAddedOnceTheLoadIsDecidedOrTheRoomIsClosed) {
   EXPECT_TRUE(g.connector(0)->curBots.empty());
   EXPECT_FALSE(g.connector(0)->IsInvoking("CreateABot"));
   EXPECT_EQ(BotNames(g.client(0)), nullptr);
+}
+
+// Cy's join and Ann's last bot cross on their way: the service lets Cy in (it knows nothing of bots), and the
+// bot takes the place Cy counted on. Places go in joining order, so Cy gives his back and searches again, before
+// the load that follows; the match holds the room's maximum, and Cy waits in a room of his own.
+TEST(BotTest, AJoinThatCrossesTheLastBotGivesItsPlaceBack) {
+  MenuFixture f(/*realMatchScene=*/true);
+  const auto three = [](Connector& c) {
+    c.requiredPlayers = 3;
+    c.createBots = false;
+  };
+  f.AddPlayer("Ann", three);
+  f.AddPlayer("Cy", three);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  f.As(0, [&] { f.connector(0)->CreateABot(); });
+  f.harness.network().SetSettings({0.05, 0.0, 0.0, 1});
+  const int32_t* map = Net::FindAs<int32_t>(f.client(0).RoomProperties(), "map");
+  ASSERT_NE(map, nullptr);
+  f.peer(1).prefs().SetInt(StoredKeys::kMap, *map);
+  f.As(1, [&] { f.connector(1)->FindMatch(); });  // reaches the service just before the bot
+  f.As(0, [&] { f.connector(0)->CreateABot(); });
+  const std::string annRoom = f.client(0).RoomName();
+
+  const auto inMatch = [&](size_t i) { return f.InScene(i, MenuFixture::kMatchScene) && f.peer(i).match().instance; };
+  ASSERT_TRUE(f.StepUntil([&] { return inMatch(0); }, 120));
+  ASSERT_TRUE(f.StepUntil([&] { return f.client(1).InRoom() && f.client(1).RoomName() != annRoom; }, 300));
+  f.harness.Step(60);
+  EXPECT_FALSE(inMatch(1));
+  EXPECT_TRUE(f.client(1).IsMaster()) << "Cy made a room of his own";
+  EXPECT_EQ(f.ServerRoom(annRoom)->members.size(), 1u);
+  EXPECT_EQ(f.As(0, [&] { return f.peer(0).match().instance->GetPlayerList().size(); }), 3u) << "Ann and two bots";
 }
 
 // Bot arrays that break the protocol's shape are not counted; the count stays until a sound write arrives.
