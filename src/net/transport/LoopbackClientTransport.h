@@ -18,6 +18,8 @@ class LoopbackClientTransport final : public Transport {
   void Disconnect(ConnectionId peer) override;
   bool Poll(TransportEvent& event) override;
 
+  /// The link's id, as the network's packet hook and CutLink name it.
+  ConnectionId link() const { return link_; }
   /// Called by the network.
   void Push(TransportEvent event) { inbox_.push_back(std::move(event)); }
   void Detach() { network_ = nullptr; }

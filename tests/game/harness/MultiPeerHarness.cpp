@@ -1,5 +1,7 @@
 #include "game/harness/MultiPeerHarness.h"
 
+#include "net/transport/LoopbackClientTransport.h"
+
 namespace Orvane::Testing {
 
 MultiPeerHarness::MultiPeerHarness(Net::LoopbackSettings settings, double frameTime, Net::ServerConfig server)
@@ -14,7 +16,7 @@ GameApplication& MultiPeerHarness::AddPeer(const PeerSetup& setup) {
   Engine::ApplicationOptions options;
   options.seed = 1000 + peers_.size();
   NetSessionOptions net;
-  net.transport = network_.ClientFactory();
+  net.transport = LinkFactory(peers_.size());
   net.clock = &network_.Clock();
   peers_.push_back(std::make_unique<GameApplication>(std::move(options), std::move(net)));
   GameApplication& app = *peers_.back();
@@ -32,8 +34,29 @@ void MultiPeerHarness::RemovePeer(size_t index) {
 }
 
 ScriptedPeer& MultiPeerHarness::AddScriptedPeer(const std::string& name) {
-  scripted_.push_back(std::make_unique<ScriptedPeer>(network_, name));
+  scripted_.push_back(std::make_unique<ScriptedPeer>(LinkFactory(std::nullopt), network_.Clock(), name));
   return *scripted_.back();
+}
+
+Net::TransportFactory MultiPeerHarness::LinkFactory(std::optional<size_t> owner) {
+  return [this, owner]() -> std::unique_ptr<Net::Transport> {
+    auto transport = std::make_unique<Net::LoopbackClientTransport>(network_);
+    linkOwners_[transport->link()] = owner;
+    return transport;
+  };
+}
+
+Net::ConnectionId MultiPeerHarness::LinkOf(size_t peer) const {
+  Net::ConnectionId last = 0;
+  for (const auto& [link, owner] : linkOwners_) {
+    if (owner == peer) last = link;
+  }
+  return last;
+}
+
+std::optional<size_t> MultiPeerHarness::PeerOfLink(Net::ConnectionId link) const {
+  auto it = linkOwners_.find(link);
+  return it == linkOwners_.end() ? std::nullopt : it->second;
 }
 
 void MultiPeerHarness::Step(int frames) {

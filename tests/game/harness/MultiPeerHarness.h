@@ -2,6 +2,8 @@
 // Many peers in one process: an in-process room server on the loopback network and one game application per
 // peer, stepped frame by frame with a fixed frame time on a shared simulated clock. Everything is seeded.
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +37,17 @@ class MultiPeerHarness {
   /// Steps until `done` holds (checked before each frame) or `maxFrames` frames ran; returns whether it held.
   bool StepUntil(const std::function<bool()>& done, int maxFrames);
 
+  /// The link a peer opened last (each connection attempt opens one); 0 before its first.
+  Net::ConnectionId LinkOf(size_t peer) const;
+  /// The peer that opened `link`; nullopt for a scripted peer's or an unknown link.
+  std::optional<size_t> PeerOfLink(Net::ConnectionId link) const;
+
  private:
+  Net::TransportFactory LinkFactory(std::optional<size_t> owner);
+
   double frameTime_;
   Net::LoopbackNetwork network_;
+  std::map<Net::ConnectionId, std::optional<size_t>> linkOwners_;
   std::vector<std::unique_ptr<GameApplication>> peers_;
   std::vector<std::unique_ptr<ScriptedPeer>> scripted_;
 };

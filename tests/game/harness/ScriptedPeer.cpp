@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "net/transport/LoopbackNetwork.h"
-
 namespace Orvane::Testing {
 
-ScriptedPeer::ScriptedPeer(Net::LoopbackNetwork& network, const std::string& name)
-    : client_(network.ClientFactory(), network.Clock()) {
+ScriptedPeer::ScriptedPeer(Net::TransportFactory transport, const Net::Clock& clock, const std::string& name)
+    : client_(std::move(transport), clock) {
   client_.SetListener(this);
   client_.SetLocalName(name);
 }

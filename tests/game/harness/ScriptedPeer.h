@@ -7,15 +7,11 @@
 #include "net/client/RoomClient.h"
 #include "net/client/RoomClientListener.h"
 
-namespace Net {
-class LoopbackNetwork;
-}
-
 namespace Orvane::Testing {
 
 class ScriptedPeer : public Net::RoomClientListener {
  public:
-  ScriptedPeer(Net::LoopbackNetwork& network, const std::string& name);
+  ScriptedPeer(Net::TransportFactory transport, const Net::Clock& clock, const std::string& name);
   ~ScriptedPeer() override;
 
   Net::RoomClient& client() { return client_; }
