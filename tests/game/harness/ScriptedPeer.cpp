@@ -4,7 +4,7 @@
 
 namespace Orvane::Testing {
 
-ScriptedPeer::ScriptedPeer(Net::TransportFactory transport, const Net::Clock& clock, const std::string& name)
+ScriptedPeer::ScriptedPeer(Net::TransportFactory transport, const Base::Clock& clock, const std::string& name)
     : client_(std::move(transport), clock) {
   client_.SetListener(this);
   client_.SetLocalName(name);

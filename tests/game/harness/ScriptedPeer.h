@@ -11,7 +11,7 @@ namespace Orvane::Testing {
 
 class ScriptedPeer : public Net::RoomClientListener {
  public:
-  ScriptedPeer(Net::TransportFactory transport, const Net::Clock& clock, const std::string& name);
+  ScriptedPeer(Net::TransportFactory transport, const Base::Clock& clock, const std::string& name);
   ~ScriptedPeer() override;
 
   Net::RoomClient& client() { return client_; }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 
+#include "base/log/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
 #include "game/harness/MatchFixture.h"
@@ -177,9 +178,9 @@ TEST(HostilePeer, BotScoresClocksAndCountsThatAreNotNumbersAreIgnored) {
   const double start = room.match.gm(0)->startTime;
   const float inf = std::numeric_limits<float>::infinity();
   const Net::Hashtable writes[] = {
-      {{P::kBotScores, Net::Value(std::vector<Net::Vec3>{{std::nanf(""), 0, 0}, {0, inf, 0}})}},
-      {{P::kBotScores, Net::Value(std::vector<Net::Vec3>{{1e30f, 0, 0}, {0, -3, 0}})}},
-      {{P::kBotScores, Net::Value(std::vector<Net::Vec3>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}})}},
+      {{P::kBotScores, Net::Value(std::vector<P::BotScore>{{std::nanf(""), 0, 0}, {0, inf, 0}})}},
+      {{P::kBotScores, Net::Value(std::vector<P::BotScore>{{1e30f, 0, 0}, {0, -3, 0}})}},
+      {{P::kBotScores, Net::Value(std::vector<P::BotScore>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}})}},
       {{P::kBotScores, Net::Value(std::vector<int32_t>{1, 2})}},
       {{P::kGameStartTime, Net::Value(static_cast<double>(inf))}},
       {{P::kGameStartTime, Net::Value(kNaN)}},
@@ -207,7 +208,7 @@ TEST(HostilePeer, BotScoresClocksAndCountsThatAreNotNumbersAreIgnored) {
   EXPECT_TRUE(kills.refused()) << "-5 kills is not a count";
 
   // A sound write from the same member still counts.
-  room.eve.client().SetRoomProperties({{P::kBotScores, Net::Value(std::vector<Net::Vec3>{{1, 0, 2}, {0, 1, 0}})}});
+  room.eve.client().SetRoomProperties({{P::kBotScores, Net::Value(std::vector<P::BotScore>{{1, 0, 2}, {0, 1, 0}})}});
   room.harness.Step(5);
   for (size_t p = 0; p < 2; ++p) {
     EXPECT_EQ(room.match.gm(p)->bots[0]->GetInt(P::kKills), 1);
@@ -243,7 +244,7 @@ TEST(HostilePeer, AHostileMastersValuesStopAtEveryReader) {
   for (const Net::Hashtable& bots :
        {Net::Hashtable{{P::kBotNames, Net::Value(ManyBots(4000).names)}}, BotWrite(ManyBots(2000))}) {
     SCOPED_TRACE(bots.size());
-    Engine::LogCapture annLog(match.peer(0).log());
+    Base::LogCapture annLog(match.peer(0).log());
     eve.client().SetRoomProperties(bots);
     eve.client().SetRoomProperties({{P::kGameStartsIn, Net::Value(kNaN)}});
     eve.client().LoadLevel(GameContent::kMatchScene);

@@ -83,7 +83,7 @@ class RaceRun {
         a.scene().FindObjectOfType<Connector>()->curConnectDelay = Connector::kConnectRetryDelay;
       });
       app.random().Seed(seed * 16 + static_cast<uint64_t>(i));
-      if (!Verbose()) app.log().SetConsoleLevel(Engine::LogLevel::Error);
+      if (!Verbose()) app.log().SetConsoleLevel(Base::LogLevel::Off);
     }
     exits_.resize(harness_.peerCount(), Exit::None);
     closedSince_.resize(harness_.peerCount(), -1.0);
