@@ -26,7 +26,11 @@ constexpr NamedKey kNames[] = {
     {"up", Key::Up},           {"down", Key::Down},         {"space", Key::Space},        {"tab", Key::Tab},
     {"escape", Key::Escape},   {"return", Key::Return},     {"backspace", Key::Backspace}, {"lshift", Key::LeftShift},
     {"rshift", Key::RightShift}, {"lctrl", Key::LeftControl}, {"rctrl", Key::RightControl}, {"mouse0", Key::Mouse0},
-    {"mouse1", Key::Mouse1},   {"mouse2", Key::Mouse2},
+    {"mouse1", Key::Mouse1},   {"mouse2", Key::Mouse2},     {"pad-a", Key::GamepadA},    {"pad-b", Key::GamepadB},
+    {"pad-x", Key::GamepadX},  {"pad-y", Key::GamepadY},    {"pad-back", Key::GamepadBack},
+    {"pad-start", Key::GamepadStart}, {"pad-lb", Key::GamepadLeftShoulder}, {"pad-rb", Key::GamepadRightShoulder},
+    {"pad-lt", Key::GamepadLeftTrigger}, {"pad-rt", Key::GamepadRightTrigger}, {"pad-up", Key::GamepadDpadUp},
+    {"pad-down", Key::GamepadDpadDown}, {"pad-left", Key::GamepadDpadLeft}, {"pad-right", Key::GamepadDpadRight},
 };
 
 std::optional<double> Number(std::string_view text) {
@@ -45,6 +49,42 @@ std::optional<Engine::Vec2> Point(std::string_view text) {
   const Engine::Vec2 point(static_cast<float>(*x), static_cast<float>(*y));
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
   return point;
+}
+
+struct PointWord {
+  const char* prefix;
+  std::optional<Engine::Vec2> InputScript::Line::*field;
+  /// Each coordinate within [-limit, limit]; 0 for no limit.
+  float limit;
+  const char* wants;
+};
+
+constexpr PointWord kPointWords[] = {
+    {"aim=", &InputScript::Line::aim, 0.0f, "aim=X,Y wants two numbers (world units)"},
+    {"move=", &InputScript::Line::move, 1.0f, "move=X,Y wants two numbers from -1 to 1"},
+    {"look=", &InputScript::Line::look, 1.0f, "look=X,Y wants two numbers from -1 to 1"},
+};
+
+// A word of the form prefix=X,Y into its field of `line`; false with `error` when it is malformed.
+bool ReadPointWord(const std::string& word, const PointWord& kind, InputScript::Line& line, std::string& error) {
+  std::optional<Engine::Vec2>& field = line.*kind.field;
+  if (field) {
+    error = std::string("a line gives ") + kind.prefix + " once";
+    return false;
+  }
+  field = Point(std::string_view(word).substr(std::string_view(kind.prefix).size()));
+  if (!field || (kind.limit > 0.0f && (std::abs(field->x) > kind.limit || std::abs(field->y) > kind.limit))) {
+    error = "\"" + word + "\": " + kind.wants;
+    return false;
+  }
+  return true;
+}
+
+const PointWord* PointWordOf(const std::string& word) {
+  for (const PointWord& kind : kPointWords) {
+    if (word.rfind(kind.prefix, 0) == 0) return &kind;
+  }
+  return nullptr;
 }
 
 // Reads one line's words into `line`; false with `error` (without the line number) for a bad one.
@@ -68,28 +108,20 @@ bool ParseWords(std::istringstream& words, InputScript::Line& line, std::string&
   line.to = *end;
   std::string word;
   while (words >> word) {
-    if (word.rfind("aim=", 0) == 0) {
-      if (line.aim) {
-        error = "a line aims once";
-        return false;
-      }
-      line.aim = Point(std::string_view(word).substr(4));
-      if (!line.aim) {
-        error = "\"" + word + "\": aim=X,Y wants two numbers (world units)";
-        return false;
-      }
+    if (const PointWord* kind = PointWordOf(word)) {
+      if (!ReadPointWord(word, *kind, line, error)) return false;
       continue;
     }
     const Key key = InputScript::KeyNamed(word);
     if (key == Key::None) {
-      error = "\"" + word + "\" is not a key (a-z, 0-9, left, right, up, down, space, tab, ...), an action "
-              "(jump, fire, melee, grenade, scoreboard, pause) or aim=X,Y";
+      error = "\"" + word + "\" is not a key (a-z, 0-9, left, right, up, down, space, tab, ..., pad-a, ...), an "
+              "action (jump, fire, melee, grenade, scoreboard, pause), aim=X,Y, move=X,Y or look=X,Y";
       return false;
     }
     if (std::find(line.keys.begin(), line.keys.end(), key) == line.keys.end()) line.keys.push_back(key);
   }
-  if (line.keys.empty() && !line.aim) {
-    error = "nothing is held: name keys, actions or aim=X,Y after FROM and TO";
+  if (line.keys.empty() && !line.aim && !line.move && !line.look) {
+    error = "nothing is held: name keys, actions, aim=X,Y, move=X,Y or look=X,Y after FROM and TO";
     return false;
   }
   return true;
@@ -104,6 +136,13 @@ Key InputScript::KeyNamed(std::string word) {
   }
   if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') {
     return static_cast<Key>(static_cast<int>(Key::Alpha0) + (word[0] - '0'));
+  }
+  if (word.size() >= 2 && word.size() <= 3 && word[0] == 'f') {
+    int n = 0;
+    const auto [end, status] = std::from_chars(word.data() + 1, word.data() + word.size(), n);
+    if (status == std::errc() && end == word.data() + word.size() && n >= 1 && n <= 12) {
+      return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
+    }
   }
   for (const NamedKey& named : kNames) {
     if (word == named.name) return named.key;

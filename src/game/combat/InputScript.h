@@ -1,18 +1,22 @@
 #pragma once
 // Timed control input for the local combatant, read from a small text file (`orvane --input-script FILE`).
-// Each line holds keys (and with them the named buttons and axes) and an aim point from one moment of the
-// match clock to another:
+// Each line holds keys (and with them the named buttons and axes), gamepad stick positions and an aim point
+// from one moment of the match clock to another:
 //
 //   # seconds of the match clock: from, to; then what is held
 //   0    2     right              # the arrow key: "Horizontal" goes right
-//   2    2     jump               # from = to: a tap, pressed for one frame
+//   2    2     jump               # from = to: a tap, pressed and released between two frames
 //   2.5  4     left fire aim=10,3 # "Fire1" held, the mouse on the world point (10, 3)
+//   4    5     move=0.5,0         # the left stick half right
 //
-// A line holds from <= clock < to, and every line holds for at least one frame, however short. Keys of
-// overlapping lines add up; of several aims the line listed last wins. Words: the engine's key names (a-z,
-// 0-9, left, right, up, down, space, tab, escape, return, backspace, lshift, rshift, lctrl, rctrl, mouse0-2)
-// and the actions jump (space), fire (mouse0), melee (mouse1), grenade (mouse2), scoreboard (tab) and
-// pause (escape), in any case. '#' starts a comment.
+// A line holds from <= clock < to; a line that begins and ends between two frames is a tap there, which the
+// engine reads as one frame's press. Keys of overlapping lines add up; of several aims (or stick positions)
+// the line listed last wins. Words: the engine's key names (a-z, 0-9, left, right, up, down, space, tab,
+// escape, return, backspace, lshift, rshift, lctrl, rctrl, mouse0-2, f1-f12) and gamepad buttons (pad-a,
+// pad-b, pad-x, pad-y, pad-back, pad-start, pad-lb, pad-rb, pad-lt, pad-rt, pad-up, pad-down, pad-left,
+// pad-right), the actions jump (space), fire (mouse0), melee (mouse1), grenade (mouse2), scoreboard (tab) and
+// pause (escape), in any case; aim=X,Y (world units), move=X,Y and look=X,Y (the left and right sticks, each
+// -1 to 1, y up). '#' starts a comment.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +34,9 @@ struct InputScript {
     std::vector<Engine::Key> keys;
     /// World units; the pointer is put on it through the match camera.
     std::optional<Engine::Vec2> aim;
+    /// The gamepad's left and right sticks, each -1..1.
+    std::optional<Engine::Vec2> move;
+    std::optional<Engine::Vec2> look;
   };
 
   std::vector<Line> lines;

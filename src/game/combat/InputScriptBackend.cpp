@@ -37,20 +37,39 @@ void InputScriptBackend::Poll(Engine::InputState& state, bool& quit) {
   inner_->Poll(state, quit);
   const std::optional<double> now = clock_();
   if (!now) return;
-  const std::optional<Engine::Vec2>* aim = nullptr;
+  const InputScript::Line* aim = nullptr;
+  const InputScript::Line* move = nullptr;
+  const InputScript::Line* look = nullptr;
   for (size_t i = 0; i < script_.lines.size(); ++i) {
     const InputScript::Line& line = script_.lines[i];
     if (done_[i] || *now < line.from) continue;
-    if (*now >= line.to) {
-      done_[i] = true;
-      if (held_[i]) continue;  // else it ended between two polls: it is held at this one
+    const bool over = *now >= line.to;
+    if (over) done_[i] = true;
+    if (over && held_[i]) continue;
+    if (over) {
+      // It began and ended since the last poll: pressed and released in between, as a quick finger does.
+      for (Engine::Key key : line.keys) {
+        state.Transition(key, true);
+        state.Transition(key, false);
+      }
+    } else {
+      held_[i] = true;
+      for (Engine::Key key : line.keys) state.Set(key, true);
     }
-    held_[i] = true;
-    for (Engine::Key key : line.keys) state.Set(key, true);
-    if (line.aim) aim = &line.aim;
+    if (line.aim) aim = &line;
+    if (line.move) move = &line;
+    if (line.look) look = &line;
   }
   if (aim) {
-    if (const std::optional<Engine::Vec2> screen = toScreen_(**aim)) state.pointer = *screen;
+    if (const std::optional<Engine::Vec2> screen = toScreen_(*aim->aim)) state.pointer = *screen;
+  }
+  if (move) {
+    state.SetAxis(Engine::GamepadAxis::LeftX, move->move->x);
+    state.SetAxis(Engine::GamepadAxis::LeftY, move->move->y);
+  }
+  if (look) {
+    state.SetAxis(Engine::GamepadAxis::RightX, look->look->x);
+    state.SetAxis(Engine::GamepadAxis::RightY, look->look->y);
   }
 }
 

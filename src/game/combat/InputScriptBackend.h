@@ -1,8 +1,9 @@
 #pragma once
 // Plays an input script into the engine's input as a player's hands would: it wraps the real backend (or the
-// null one) and adds, at each poll, the keys and mouse buttons its lines hold at that moment of the match clock,
-// and puts the pointer on the aim point. Everything downstream (named axes and buttons, the on-screen widgets,
-// the controls, the combatant) sees ordinary input. Before the match clock exists nothing is added.
+// null one) and adds, at each poll, the keys, mouse and gamepad buttons its lines hold at that moment of the
+// match clock (a line over since the last poll as a press and release in between), the gamepad's sticks, and
+// puts the pointer on the aim point. Everything downstream (named axes and buttons, the on-screen widgets, the
+// controls, the combatant) sees ordinary input. Before the match clock exists nothing is added.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +33,7 @@ class InputScriptBackend final : public Engine::InputBackend {
   std::unique_ptr<Engine::InputBackend> inner_;
   Clock clock_;
   WorldToScreen toScreen_;
-  /// Per line: it has been held at some poll (a line shorter than a frame is then held at one poll).
+  /// Per line: it has been held at some poll (else, once over, it is tapped at one).
   std::vector<bool> held_;
   /// Per line: over and done with.
   std::vector<bool> done_;

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
@@ -63,6 +64,14 @@ class ControlsFixture : public ::testing::Test {
     input_->QueuePointer(at, down);
     Tick();
   }
+  /// One frame with these finger events (ids are the backend's, pixels from the bottom left).
+  void Fingers(std::vector<Engine::TouchEvent> events) {
+    input_->QueueTouches(std::move(events));
+    Tick();
+  }
+  static Engine::TouchEvent Down(int64_t finger, Engine::Vec2 at) { return {finger, Engine::TouchEventKind::Down, at}; }
+  static Engine::TouchEvent Move(int64_t finger, Engine::Vec2 at) { return {finger, Engine::TouchEventKind::Move, at}; }
+  static Engine::TouchEvent Up(int64_t finger, Engine::Vec2 at) { return {finger, Engine::TouchEventKind::Up, at}; }
   /// One frame holding `keys`.
   void Keys(std::initializer_list<Engine::Key> keys) {
     input_->QueueKeys(keys);

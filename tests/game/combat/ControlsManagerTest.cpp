@@ -109,6 +109,65 @@ TEST_F(ControlsTouch, ButtonsHoldTheirValuesFromPressToRelease) {
   }
 }
 
+TEST_F(ControlsTouch, TwoFingersHoldTheMoveStickAndTheFireButtonAtOnce) {
+  const Vec2 stick = CentreOf(moveStick());
+  const Vec2 fire = CentreOf(button("FireButton"));
+  const float r = moveStick().restriction;
+  Fingers({Down(11, stick)});
+  Fingers({Move(11, stick + Vec2(0.5f * r, 0.0f)), Down(12, fire)});
+  EXPECT_NEAR(controls_->horizontal, 0.5f, 1e-5f);
+  EXPECT_TRUE(controls_->shootingplayer);
+  Fingers({Move(11, stick + Vec2(-0.7f * r, 0.0f)), Move(12, fire + Vec2(4.0f, 4.0f))});
+  EXPECT_NEAR(controls_->horizontal, -0.7f, 1e-5f) << "the stick follows its own finger only";
+  EXPECT_TRUE(controls_->shootingplayer);
+  Fingers({Up(12, fire)});
+  EXPECT_FALSE(controls_->shootingplayer) << "lifting one finger lets go of its button alone";
+  EXPECT_NEAR(controls_->horizontal, -0.7f, 1e-5f);
+  EXPECT_TRUE(moveStick().isHolding);
+  Fingers({Up(11, stick)});
+  EXPECT_EQ(controls_->horizontal, 0.0f);
+}
+
+TEST_F(ControlsTouch, TheMouseIsOneMoreFingerBesideTheRealOnes) {
+  const Vec2 fire = CentreOf(button("FireButton"));
+  Fingers({Down(3, At(shootStick(), Vec2(0.0f, 0.4f) * shootStick().restriction))});
+  Pointer(fire, true);
+  EXPECT_TRUE(controls_->shootingplayer);
+  EXPECT_NEAR(controls_->aimY, 0.4f, 1e-5f);
+}
+
+TEST_F(ControlsTouch, ATapShorterThanAFrameFiresForOneFrame) {
+  const Vec2 fire = CentreOf(button("FireButton"));
+  Fingers({Down(5, fire), Up(5, fire)});
+  EXPECT_TRUE(controls_->shootingplayer) << "pressed in this frame";
+  Tick();
+  EXPECT_FALSE(controls_->shootingplayer) << "released in the next";
+  Tick(3);
+  EXPECT_FALSE(controls_->shootingplayer);
+
+  input_->QueueClick(fire);  // the mouse, pressed and released between two frames
+  Tick();
+  EXPECT_TRUE(controls_->shootingplayer);
+  Tick();
+  EXPECT_FALSE(controls_->shootingplayer);
+}
+
+TEST_F(ControlsTouch, ATapShorterThanAFrameOnAnActionButtonPressesItOnce) {
+  const Vec2 melee = CentreOf(button("MeleeButton"));
+  Fingers({Down(2, melee), Up(2, melee)});
+  EXPECT_TRUE(controls_->Read().meleePressed);
+  Tick();
+  EXPECT_FALSE(controls_->Read().meleePressed);
+}
+
+TEST_F(ControlsTouch, ATapOnTheStickMovesItForOneFrame) {
+  const Vec2 at = At(moveStick(), Vec2(0.4f, 0.0f) * moveStick().restriction);
+  Fingers({Down(9, at), Up(9, at)});
+  EXPECT_NEAR(controls_->horizontal, 0.4f, 1e-5f);
+  Tick();
+  EXPECT_EQ(controls_->horizontal, 0.0f) << "snapped back";
+}
+
 struct StickJumpCase {
   const char* name;
   Vec2 stick;  ///< in the stick's range
@@ -229,6 +288,18 @@ TEST_F(ControlsKeyboard, AxesComeSmoothedAndRawFromTheNamedAxes) {
   EXPECT_LE(controls_->horizontal, 0.0f) << "a reversal jumps to 0 first";
   EXPECT_EQ(controls_->horizontalRaw, -1.0f);
   EXPECT_EQ(controls_->verticalRaw, 0.0f);
+}
+
+TEST_F(ControlsKeyboard, AKeyTapShorterThanAFrameCountsOnce) {
+  input_->QueueTap({Key::Space, Key::Q, Key::Mouse0});
+  Tick();
+  EXPECT_TRUE(controls_->jump);
+  EXPECT_TRUE(controls_->shootingplayer);
+  EXPECT_TRUE(controls_->meleePressed);
+  Tick();
+  EXPECT_FALSE(controls_->jump);
+  EXPECT_FALSE(controls_->shootingplayer);
+  EXPECT_FALSE(controls_->meleePressed);
 }
 
 TEST_F(ControlsKeyboard, AHeldJumpAsksEveryFrame) {
