@@ -1,12 +1,35 @@
-// orvane-server: the room service on UDP. Logs to stdout; SIGINT or SIGTERM shut it down cleanly.
+// orvane-server: the room service on UDP. Logs to stdout, each line stamped with its UTC time; SIGINT or
+// SIGTERM shut it down cleanly.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <pthread.h>
 
 #include "base/log/Log.h"
 #include "net/server/ServerHost.h"
+
+namespace {
+
+// "2024-05-01T12:34:56.789Z [info] message": an operator can tell when anything happened. Several threads
+// log, so each line is one write.
+void WriteStamped(Base::LogLevel level, const std::string& message) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+  const std::string_view name = Base::LogLevelName(level);
+  std::printf("%s.%03dZ [%.*s] %s\n", stamp, static_cast<int>(millis), static_cast<int>(name.size()), name.data(),
+              message.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Orvane room service"};
@@ -40,8 +63,11 @@ int main(int argc, char** argv) {
   config.bindAddress = bind;
   config.port = port;
   config.threads = threads;
-  Base::Log log(*logLevel);
-  log.SetConsoleStream(stdout);
+  // Console lines go through the stamped sink alone.
+  Base::Log log(Base::LogLevel::Off);
+  log.AddSink([threshold = *logLevel](Base::LogLevel level, const std::string& message) {
+    if (level >= threshold) WriteStamped(level, message);
+  });
   Net::ServerHost host(config, log);
   auto started = host.Start();
   if (!started) {

@@ -22,8 +22,12 @@ std::string ValueMaker::Name() {
   const size_t pick = in_.Choose(12);
   if (pick < std::size(kNames)) return kNames[pick];
   if (pick == 8) return std::string(Net::Limits::kMaxNameBytes, 'n');
+  if (pick == 9) return "Zo\xc3\xab \xe6\x97\xa5";  // beyond ASCII
+  // Printable: a name with a control character is not sent (raw and mutated packets carry those).
   const auto raw = in_.Bytes(in_.Choose(16));
-  return std::string(raw.begin(), raw.end());
+  std::string name;
+  for (uint8_t b : raw) name += static_cast<char>(' ' + b % 95);
+  return name;
 }
 
 std::string ValueMaker::Key() {

@@ -35,6 +35,7 @@
 #include "net/server/Room.h"
 #include "net/server/ServerCore.h"
 #include "net/wire/MessageCodec.h"
+#include "net/wire/Text.h"
 
 namespace ServerFuzz {
 namespace {
@@ -172,10 +173,13 @@ class Harness {
 
   static Base::Log& ServerLog() {
     static Base::Log log(Base::LogLevel::Off);
-    // The server logs an error only when it cannot encode what it meant to send: never acceptable.
+    // The server logs an error only when it cannot encode what it meant to send: never acceptable. Every
+    // line is one line of valid UTF-8 whatever the clients sent (what they send is escaped).
     static const int watch = log.AddSink([](Base::LogLevel level, const std::string& line) {
       if (Verbose()) std::fprintf(stderr, "  server: %s\n", line.c_str());
       if (level == Base::LogLevel::Error) Fail("server error: " + line);
+      CHECK(Text::IsCleanName(line), "a log line with a control character or bytes that are not UTF-8: " +
+                                         Text::Escaped(line));
     });
     static_cast<void>(watch);
     return log;

@@ -4,6 +4,7 @@
 
 #include "net/crypto/SealedCall.h"
 #include "net/wire/MessageCodec.h"
+#include "net/wire/Text.h"
 
 namespace Net {
 
@@ -19,6 +20,11 @@ RoomClient::~RoomClient() {
 
 bool RoomClient::Connect(const std::string& gameVersion) {
   if (connection_ != ConnectionState::Disconnected) return false;
+  if (!Text::IsCleanName(gameVersion) || !Text::IsCleanName(nickname_)) {
+    log_.Error("cannot connect: the game version and the name may not hold control characters or bytes that "
+               "are not UTF-8");
+    return false;
+  }
   gameVersion_ = gameVersion;
   pendingCause_.reset();
   connection_ = ConnectionState::Connecting;
@@ -118,19 +124,21 @@ void RoomClient::Handle(const Msg::Welcome& m) {
   // Hello and Welcome are a time exchange of their own; the request that follows refines it.
   clockSync_.AddSample(helloSentAt_, m.serverTime, clock_.Now());
   RequestTime();
-  log_.Info("connected with game version '" + gameVersion_ + "'");
+  log_.Info("connected with game version " + Text::Quoted(gameVersion_));
   if (listener_) listener_->OnConnected();
 }
 
 void RoomClient::Handle(const Msg::Disconnecting& m) {
   pendingCause_ = m.cause;
-  log_.Info(std::string("server closes the connection: ") + DisconnectCauseName(m.cause) + ": " + m.text);
+  log_.Info(std::string("server closes the connection: ") + DisconnectCauseName(m.cause) + ": " +
+            Text::Escaped(m.text));
 }
 
 void RoomClient::Handle(const Msg::TimeResponse& m) { clockSync_.AddSample(m.clientTime, m.serverTime, clock_.Now()); }
 
 void RoomClient::Handle(const Msg::Refused& m) {
-  log_.Warning(std::string("request ") + Msg::MessageName(m.op) + " refused: " + ErrorCodeName(m.code) + ": " + m.text);
+  log_.Warning(std::string("request ") + Msg::MessageName(m.op) + " refused: " + ErrorCodeName(m.code) + ": " +
+            Text::Escaped(m.text));
   if (InRoom() && (m.op == Msg::SetRoomProps::kId || m.op == Msg::SetPlayerProps::kId)) UndoRefusedWrite();
   if (roomState_ == RoomState::Joining && m.op == joinOp_) {
     roomState_ = RoomState::None;
@@ -209,7 +217,7 @@ void RoomClient::Handle(const Msg::JoinedRoom& m) {
   std::sort(players_.begin(), players_.end(), [](const Player& a, const Player& b) { return a.actor < b.actor; });
   roomState_ = RoomState::Joined;
   RequestTime();
-  log_.Info("joined room '" + m.name + "' as actor " + std::to_string(m.actor));
+  log_.Info("joined room " + Text::Quoted(m.name) + " as actor " + std::to_string(m.actor));
   if (!listener_) return;
   if (m.created) listener_->OnCreatedRoom();
   listener_->OnJoinedRoom();

@@ -1,5 +1,7 @@
 #include "net/server/ClientConnection.h"
 
+#include "net/wire/Text.h"
+
 namespace Net {
 
 ClientConnection::ClientConnection(ConnectionId id_, double now, const ServerConfig& config)
@@ -10,7 +12,7 @@ ClientConnection::ClientConnection(ConnectionId id_, double now, const ServerCon
 
 std::string ClientConnection::Label() const {
   if (!handshaken) return "#" + std::to_string(id);
-  return "'" + nickname + "' (#" + std::to_string(id) + ")";
+  return Text::Quoted(nickname) + " (#" + std::to_string(id) + ")";
 }
 
 bool ClientConnection::ShouldLogRefusal(double now) {

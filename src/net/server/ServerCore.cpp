@@ -6,10 +6,13 @@
 #include "net/crypto/SealedCall.h"
 #include "net/wire/Fields.h"
 #include "net/wire/MessageCodec.h"
+#include "net/wire/Text.h"
 
 namespace Net {
 
 namespace {
+
+using Text::Quoted;
 
 bool PropsMatch(const Hashtable& props, const Hashtable& expected) {
   for (const auto& [key, value] : expected) {
@@ -19,7 +22,6 @@ bool PropsMatch(const Hashtable& props, const Hashtable& expected) {
   return true;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Bytes one row takes in a RoomList.
 size_t ListingBytes(const RoomInfo& info) {

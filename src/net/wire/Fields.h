@@ -10,6 +10,7 @@
 #include "net/wire/Protocol.h"
 #include "net/wire/Reader.h"
 #include "net/wire/Records.h"
+#include "net/wire/Text.h"
 #include "net/wire/ValueCodec.h"
 #include "net/wire/Writer.h"
 
@@ -39,11 +40,23 @@ struct F64 {
   static double Read(Reader& r) { return r.F64(); }
 };
 
-/// A short identifier: version, room, player, method, template or level name.
+/// A short identifier: version, room, player, method, template or level name. Names reach screens and logs,
+/// so one with a control character or bytes that are not UTF-8 is refused both ways.
 struct Name {
   using Type = std::string;
-  static void Write(Writer& w, const std::string& v) { w.Str(v, Limits::kMaxNameBytes, "name"); }
-  static std::string Read(Reader& r) { return r.Str(Limits::kMaxNameBytes, "name"); }
+  static void Write(Writer& w, const std::string& v) {
+    if (!Text::IsCleanName(v)) w.Fail(WireFailure::BadName, Detail(v));
+    w.Str(v, Limits::kMaxNameBytes, "name");
+  }
+  static std::string Read(Reader& r) {
+    std::string v = r.Str(Limits::kMaxNameBytes, "name");
+    if (r.Ok() && !Text::IsCleanName(v)) r.Fail(WireFailure::BadName, Detail(v));
+    return v;
+  }
+  static std::string Detail(std::string_view v) {
+    constexpr size_t kShown = 32;
+    return "name " + Text::Quoted(v.substr(0, kShown)) + (v.size() > kShown ? "..." : "");
+  }
 };
 
 struct Text {

@@ -1,6 +1,7 @@
 #include "net/wire/ValueCodec.h"
 
 #include "net/wire/Limits.h"
+#include "net/wire/Text.h"
 
 namespace Net::ValueCodec {
 
@@ -84,7 +85,7 @@ Hashtable ReadTable(Reader& r, size_t depth) {
     if (!r.Ok()) break;
     // Keys come in the table's own (ascending) order, so every table has exactly one encoding.
     if (!table.empty() && !(table.rbegin()->first < key)) {
-      r.Fail(WireFailure::KeyOrder, "key '" + key + "' after '" + table.rbegin()->first + "'");
+      r.Fail(WireFailure::KeyOrder, "key " + Text::Quoted(key) + " after " + Text::Quoted(table.rbegin()->first));
       break;
     }
     table.emplace_hint(table.end(), std::move(key), std::move(value));

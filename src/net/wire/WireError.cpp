@@ -16,6 +16,7 @@ const char* WireFailureName(WireFailure failure) {
     case WireFailure::KeyOrder: return "key order";
     case WireFailure::MessageTooLarge: return "message too large";
     case WireFailure::OutOfRange: return "out of range";
+    case WireFailure::BadName: return "bad name";
   }
   return "?";
 }

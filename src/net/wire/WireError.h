@@ -19,6 +19,7 @@ enum class WireFailure : uint8_t {
   KeyOrder,           ///< hashtable keys not strictly ascending (repeated or unsorted): one canonical encoding
   MessageTooLarge,    ///< message beyond Limits::kMaxMessageBytes
   OutOfRange,         ///< a field outside its declared range
+  BadName,            ///< a name with a control character or bytes that are not UTF-8
 };
 
 const char* WireFailureName(WireFailure failure);

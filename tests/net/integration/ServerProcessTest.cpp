@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <regex>
 #include <thread>
 
 #include "base/clock/SteadyClock.h"
@@ -119,4 +121,29 @@ TEST(ServerProcess, FourClientsPlayARoundOverUdp) {
   EXPECT_TRUE(server.Logged("'Di' (#4) joined room"));
   EXPECT_TRUE(server.Logged("master switched to actor 2 ('Bo')"));
   EXPECT_TRUE(server.Logged("received SIGTERM"));
+}
+
+TEST(ServerProcess, EveryLogLineStartsWithItsUtcTimeToTheMillisecond) {
+  const auto before = std::chrono::system_clock::now();
+  ServerProcess server;
+  ASSERT_NE(server.Port(), 0) << "no listening line";
+  EXPECT_EQ(server.Terminate(10.0), 0);
+  ASSERT_GE(server.Lines().size(), 3u);  // listening, the signal, stopped
+  const std::regex stamped(R"(^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.(\d{3})Z \[(debug|info|warning|error)\] .+)");
+  for (const std::string& line : server.Lines()) {
+    SCOPED_TRACE(line);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, stamped));
+    std::tm utc{};
+    utc.tm_year = std::stoi(m[1]) - 1900;
+    utc.tm_mon = std::stoi(m[2]) - 1;
+    utc.tm_mday = std::stoi(m[3]);
+    utc.tm_hour = std::stoi(m[4]);
+    utc.tm_min = std::stoi(m[5]);
+    utc.tm_sec = std::stoi(m[6]);
+    const auto at = std::chrono::system_clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(std::stoi(m[7]));
+    // UTC, not local time: within the run of this test.
+    EXPECT_GE(at, std::chrono::time_point_cast<std::chrono::seconds>(before));
+    EXPECT_LE(at, std::chrono::system_clock::now());
+  }
 }

@@ -289,6 +289,77 @@ TEST(Robustness, AThrottledPropertyWriteIsUndoneOnTheWriter) {
   EXPECT_EQ(ann.client->RoomProperties(), bo.client->RoomProperties());
 }
 
+namespace {
+
+/// `message` encoded with the bytes of `placeholder` in it replaced by `bad` (as long): a name no encoder sends.
+std::vector<uint8_t> WithName(const Msg::ClientMessage& message, const std::string& placeholder, const std::string& bad) {
+  std::vector<uint8_t> bytes = MessageCodec::EncodeToBytes(message).Value();
+  auto at = std::search(bytes.begin(), bytes.end(), placeholder.begin(), placeholder.end());
+  std::copy(bad.begin(), bad.end(), at);
+  return bytes;
+}
+
+bool EveryLineIsOneLine(const std::vector<std::string>& log) {
+  return std::none_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find_first_of("\n\r\x1b") != std::string::npos;
+  });
+}
+
+}  // namespace
+
+TEST(Robustness, NamesWithControlCharactersOrBytesThatAreNotUtf8AreRefusedAsMalformed) {
+  const std::string forged = "Eve\n[info] room 'x' closed";
+  const std::string placeholder(forged.size(), 'p');
+  SessionCrypto keys;
+  struct Case {
+    const char* name;
+    Msg::ClientMessage request;
+    std::string bad;
+  } cases[] = {
+      {"nickname", Msg::Hello{"0.1", placeholder, keys.OwnPublicKey()}, forged},
+      {"game version", Msg::Hello{placeholder, "Eve", keys.OwnPublicKey()}, "0.1\x1b[2J" + std::string(forged.size() - 7, 'v')},
+      {"room name", Msg::JoinRoom{placeholder, "Eve", {}}, forged},
+      {"room to create", Msg::CreateRoom{placeholder, 0, true, true, false, {}, {}, {}, {}, "Eve", {}}, forged},
+      {"nickname of a random join", Msg::JoinRandomRoom{{}, 0, placeholder, {}}, "Eve\xff" + std::string(forged.size() - 4, 'e')},
+      {"method", Msg::Rpc{7, RpcTarget::All, placeholder, {}}, forged},
+      {"template", Msg::Instantiate{100001, placeholder, {}, {}, {}, false}, forged},
+      {"level", Msg::LoadLevel{placeholder}, "Game\xc2\x9b" + std::string(forged.size() - 6, 'g')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.bad.size(), placeholder.size());
+    LoopbackHarness h;
+    RawLink raw(h);
+    if (!std::holds_alternative<Msg::Hello>(c.request)) {
+      raw.Send(MessageCodec::EncodeToBytes(Msg::ClientMessage(Msg::Hello{"0.1", "Eve", keys.OwnPublicKey()})).Value());
+      ASSERT_TRUE(raw.Next().has_value());
+    }
+    raw.Send(WithName(c.request, placeholder, c.bad));
+    auto reply = raw.Next();
+    ASSERT_TRUE(reply && std::holds_alternative<Msg::Refused>(*reply));
+    EXPECT_EQ(std::get<Msg::Refused>(*reply).code, ErrorCode::Malformed);
+    EXPECT_TRUE(h.ServerLogged("malformed request: bad name: "));
+    EXPECT_TRUE(EveryLineIsOneLine(h.ServerLog()));
+  }
+  // A client does not send such a name at all.
+  LoopbackHarness h;
+  RoomClient client(h.Net().ClientFactory(), h.Net().Clock());
+  client.SetLocalName(forged);
+  EXPECT_FALSE(client.Connect("0.1"));
+}
+
+TEST(Robustness, ClientTextInALogLineIsEscapedSoItCannotForgeAnother) {
+  LoopbackHarness h;
+  RoomOptions options;
+  options.masterOnlyKeys = {"*"};
+  h.Creator("Ann", "r", options);
+  Peer& bo = h.Joiner("Bo", "r");
+  bo.client->SetRoomProperties({{"k\n[info] room 'r' closed", Value(true)}});
+  ASSERT_TRUE(h.RunUntil([&] { return !bo.events.refusals.empty(); }));
+  EXPECT_TRUE(h.ServerLogged("key 'k\\n[info] room \\'r\\' closed' of room 'r'"));
+  EXPECT_TRUE(EveryLineIsOneLine(h.ServerLog()));
+}
+
 TEST(Robustness, EncryptedCallsNeverShowTheirPlaintextOnTheWire) {
   LoopbackHarness h;
   std::vector<std::vector<uint8_t>> wire;
