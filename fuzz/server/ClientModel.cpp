@@ -127,7 +127,13 @@ void ClientModel::Polled(const ScriptTransport::Item& item) {
   if (isHello && !welcomed) handshake_ = request;
   if (std::holds_alternative<Msg::CreateRoom>(*request.message)) creation_ = request;
   // LeaveRoom has no reply: the marker is where the client is out.
-  if (std::holds_alternative<Msg::LeaveRoom>(*request.message)) room.reset();
+  const bool lobbyMember = std::holds_alternative<Msg::JoinLobby>(*request.message) ? !room : inLobby;
+  if (std::holds_alternative<Msg::LeaveRoom>(*request.message) && room) {
+    room.reset();
+    if (lobbyMember && !listOwedSince) listOwedSince = item.now;
+  } else if (std::holds_alternative<Msg::JoinLobby>(*request.message) && lobbyMember && !listOwedSince) {
+    listOwedSince = item.now;
+  }
   const auto& m = *request.message;
   if (std::holds_alternative<Msg::Instantiate>(m) || std::holds_alternative<Msg::Destroy>(m) ||
       std::holds_alternative<Msg::LoadLevel>(m) || std::holds_alternative<Msg::SetRoomFlags>(m)) {
@@ -161,6 +167,8 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           inLobby = true;
         } else if constexpr (std::is_same_v<M, Msg::RoomList>) {
           CHECK(welcomed && inLobby && !room, what + " outside the lobby");
+          listOwedSince.reset();
+          step.roomLists.push_back(m);
           std::map<std::string, bool> seen;
           for (const auto& info : m.rooms) {
             CHECK(!seen[info.name], what + " naming '" + info.name + "' twice");
@@ -193,6 +201,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
             view.createdWith.emplace(asked.masterOnlyKeys, asked.selfOnlyPlayerKeys);
           }
           creation_.reset();
+          listOwedSince.reset();
           room = std::move(view);
         } else if constexpr (std::is_same_v<M, Msg::PlayerJoined>) {
           CHECK(room && m.player.actor > room->highestActor, what + " with a used actor number");

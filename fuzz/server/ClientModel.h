@@ -65,6 +65,7 @@ struct StepLog {
   std::vector<Net::Msg::RoomPropsChanged> roomProps;
   std::vector<Net::Msg::PlayerPropsChanged> playerProps;
   std::vector<Net::Msg::TimeResponse> times;
+  std::vector<Net::Msg::RoomList> roomLists;
   std::vector<Net::Msg::Refused> refusals;
   size_t requestsTaken = 0;  ///< requests of this client the server took
   size_t requestsActedOn = 0;  ///< of those, admitted, well-formed, on their channel and in order
@@ -98,6 +99,8 @@ class ClientModel {
   Net::DisconnectCause closeCause = Net::DisconnectCause::None;
   bool closed = false;  ///< the server disconnected it
   double lastServerTime = 0;
+  /// Since when the server owes this client its lobby's room list (it asked, or left a room while in the lobby).
+  std::optional<double> listOwedSince;
   std::vector<uint8_t> lastPacket;
   Net::Channel lastChannel = Net::Channel::Reliable;
   StepLog step;

@@ -644,12 +644,47 @@ class Harness {
       CHECK(c->welcomed || core_->ServerTime() - c->connectedAt <= config_.handshakeTimeout + 1.0,
             "client #" + std::to_string(c->id) + " kept without a Hello past the timeout");
       if (c->room) rooms[*RoomOf(*c)].push_back(c.get());
+      CheckRoomList(*c);
     }
     const ServerStats stats = core_->Stats();
     CHECK(stats.connections == live && transport_.Live() == live, "the server keeps connections that are gone");
     CHECK(stats.rooms == rooms.size(), std::to_string(stats.rooms) + " rooms kept for " +
                                            std::to_string(rooms.size()) + " with members");
     for (const auto& [id, members] : rooms) CheckRoom(id, members);
+  }
+
+  /// A lobby member gets its list within one push interval of asking, at most one per pass, and the list shows
+  /// the visible rooms of its version as the pass left them, oldest first.
+  void CheckRoomList(const ClientModel& c) {
+    const std::string who = "client #" + std::to_string(c.id);
+    const double now = core_->ServerTime();
+    CHECK(!c.listOwedSince || now <= *c.listOwedSince + config_.roomListInterval + 1e-9,
+          who + " has waited longer than a push interval for its room list");
+    CHECK(c.step.roomLists.size() <= 1, who + " got more than one room list in a pass");
+    if (c.step.roomLists.empty()) return;
+    std::vector<RoomInfo> expected;
+    size_t bytes = 3;
+    bool allFit = true;
+    for (const auto& [id, rules] : rules_) {
+      const Room* room = id.first == c.version ? core_->FindRoom(id.first, id.second) : nullptr;
+      if (room && room->visible) expected.push_back(room->Listing());
+    }
+    std::sort(expected.begin(), expected.end(), [&](const RoomInfo& a, const RoomInfo& b) {
+      return core_->FindRoom(c.version, a.name)->serial < core_->FindRoom(c.version, b.name)->serial;
+    });
+    for (const RoomInfo& info : expected) bytes += info.name.size() + Encoded(info.props).size() + 9;
+    allFit = bytes <= Limits::kMaxMessageBytes && expected.size() <= Limits::kMaxListedRooms;
+    const auto& got = c.step.roomLists[0].rooms;
+    auto next = expected.begin();
+    for (const RoomInfo& row : got) {
+      next = std::find_if(next, expected.end(), [&](const RoomInfo& e) { return e.name == row.name; });
+      CHECK(next != expected.end(), who + " got a room list naming '" + row.name + "', which is not listed so");
+      CHECK(row.playerCount == next->playerCount && row.maxPlayers == next->maxPlayers && row.open == next->open &&
+                row.visible == next->visible && Same(row.props, next->props),
+            who + " got a stale row for room '" + row.name + "'");
+      ++next;
+    }
+    CHECK(!allFit || got.size() == expected.size(), who + " got a room list without every room");
   }
 
   void CheckRoom(const RoomId& id, const std::vector<const ClientModel*>& members) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/wire/Fields.h"
+
 namespace Net {
 
 Room::Room(uint64_t serial_, std::string version_, std::string name_, const RoomOptions& options)
@@ -116,6 +118,17 @@ RoomInfo Room::Listing() const {
   info.open = open;
   info.visible = visible;
   return info;
+}
+
+const std::vector<uint8_t>& Room::ListingBytes() const {
+  if (listingStale_) {
+    listing_.clear();
+    Writer w(listing_);
+    Field::Rooms::WriteListing(w, Listing());
+    if (!w.Ok()) listing_.clear();
+    listingStale_ = false;
+  }
+  return listing_;
 }
 
 std::vector<PlayerInfo> Room::PlayerList() const {

@@ -74,6 +74,11 @@ class Room {
   /// Connections of every member except `exceptActor` (0: everyone).
   void Receivers(int32_t exceptActor, std::vector<ConnectionId>& out) const;
   RoomInfo Listing() const;
+  /// The room's row of the lobby's room list, encoded; kept until ListingChanged(). Empty when the row
+  /// would not encode (its listed properties beyond the limits).
+  const std::vector<uint8_t>& ListingBytes() const;
+  /// The member count, the flags or a listed property changed: the row is encoded again when next asked for.
+  void ListingChanged() { listingStale_ = true; }
   std::vector<PlayerInfo> PlayerList() const;
   bool IsListedKey(std::string_view key) const;
   /// The first key of `changes` that `writer` may not write into the room's properties, or null.
@@ -101,6 +106,8 @@ class Room {
  private:
   int32_t nextActor_ = 1;
   size_t bufferBytes_ = 0;
+  mutable std::vector<uint8_t> listing_;
+  mutable bool listingStale_ = true;
 };
 
 }  // namespace Net

@@ -23,14 +23,6 @@ bool PropsMatch(const Hashtable& props, const Hashtable& expected) {
 }
 
 
-// Bytes one row takes in a RoomList.
-size_t ListingBytes(const RoomInfo& info) {
-  std::vector<uint8_t> out;
-  Writer w(out);
-  Field::Rooms::Write(w, {info});
-  return out.size() - 2;  // without the list's count
-}
-
 // What one more player with the longest nickname and no properties adds to a JoinedRoom: actor,
 // nickname, empty table.
 constexpr size_t kNewcomerBytes = 4 + 2 + Limits::kMaxNameBytes + 2;
@@ -56,13 +48,14 @@ void ServerCore::Service() {
     }
   }
   const double now = ServerTime();
-  if (now >= nextRoomListPush_ && !dirtyLobbies_.empty()) {
-    PushRoomLists();
-    nextRoomListPush_ = now + config_.roomListInterval;
-  }
   if (now >= nextHandshakeCheck_) {
     ExpireHandshakes();
     nextHandshakeCheck_ = now + 1.0;
+  }
+  // Last, so the lists show the rooms as the pass leaves them.
+  if (now >= nextRoomListPush_ && !lobbiesOwingLists_.empty()) {
+    PushRoomLists();
+    nextRoomListPush_ = now + config_.roomListInterval;
   }
 }
 
@@ -172,6 +165,7 @@ void ServerCore::Forget(ConnectionId id, const std::string& reason) {
   if (it == connections_.end()) return;
   ClientConnection& c = *it->second;
   if (c.room) LeaveRoom(c, reason);
+  if (c.inLobby) LeaveLobbyList(c);
   log_.Info("connection " + c.Label() + " closed: " + reason);
   connections_.erase(it);
 }
@@ -225,28 +219,41 @@ void ServerCore::SendToRoom(const Room& room, int32_t exceptActor, M&& message, 
   SendBytes(receivers_, channel, scratch_);
 }
 
-void ServerCore::SendRoomList(const ClientConnection& c) {
-  Msg::RoomList list;
-  // As many rooms as one message holds, oldest first; a room too large to fit leaves space for the
-  // rooms after it rather than taking the whole list down.
-  size_t bytes = 1 + 2;  // id, count
-  for (const auto& [serial, room] : rooms_) {
-    if (room->version != c.version || !room->visible) continue;
-    if (list.rooms.size() == Limits::kMaxListedRooms) break;
-    RoomInfo info = room->Listing();
-    const size_t size = ListingBytes(info);
-    if (bytes + size > Limits::kMaxMessageBytes) continue;
-    bytes += size;
-    list.rooms.push_back(std::move(info));
-  }
-  SendTo(c.id, list);
+// --- Lobbies ------------------------------------------------------------------------------------------
+
+void ServerCore::ListingChanged(Room& room, bool wasListed) {
+  room.ListingChanged();
+  if (!room.visible && !wasListed) return;
+  auto it = lobbies_.find(room.version);
+  if (it == lobbies_.end()) return;  // nobody lists the version; a new lobby encodes afresh
+  it->second.Changed();
+  lobbiesOwingLists_.insert(room.version);
+}
+
+void ServerCore::OweRoomList(const ClientConnection& c) {
+  lobbies_.try_emplace(c.version, c.version).first->second.Ask(c.id);
+  lobbiesOwingLists_.insert(c.version);
+}
+
+void ServerCore::LeaveLobbyList(const ClientConnection& c) {
+  auto it = lobbies_.find(c.version);
+  if (it == lobbies_.end()) return;
+  it->second.Remove(c.id);
+  if (!it->second.Empty()) return;
+  lobbies_.erase(it);
+  lobbiesOwingLists_.erase(c.version);
 }
 
 void ServerCore::PushRoomLists() {
-  for (const auto& [id, c] : connections_) {
-    if (c->inLobby && !c->room && dirtyLobbies_.count(c->version)) SendRoomList(*c);
+  std::span<const uint8_t> list;
+  for (const std::string& version : lobbiesOwingLists_) {
+    Lobby& lobby = lobbies_.at(version);
+    const uint64_t encodings = lobby.Encodings();
+    if (!lobby.TakePush(rooms_, receivers_, list)) continue;
+    stats_.roomListsEncoded += lobby.Encodings() - encodings;
+    SendBytes(receivers_, Channel::Reliable, list);
   }
-  dirtyLobbies_.clear();
+  lobbiesOwingLists_.clear();
 }
 
 // --- Checks -------------------------------------------------------------------------------------------
@@ -298,7 +305,8 @@ void ServerCore::Handle(ClientConnection& c, const Msg::Hello& m) {
 void ServerCore::Handle(ClientConnection& c, const Msg::JoinLobby&) {
   c.inLobby = true;
   SendTo(c.id, Msg::JoinedLobby{});
-  if (!c.room) SendRoomList(c);
+  // Answered by the next push, with everyone else's: asking often costs the server no more lists.
+  if (!c.room) OweRoomList(c);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::TimeRequest& m) {
@@ -427,13 +435,14 @@ void ServerCore::EnterRoom(ClientConnection& c, Room& room, const std::string& n
     }
   }
   SendToRoom(room, c.actor, Msg::PlayerJoined{room.FindMember(c.actor)->info});
-  MarkLobbyDirty(room.version);
+  if (c.inLobby) LeaveLobbyList(c);
+  ListingChanged(room);
 }
 
 void ServerCore::Handle(ClientConnection& c, const Msg::LeaveRoom& m) {
   if (!CheckInRoom(c, m.kId)) return;
   LeaveRoom(c, "left");
-  if (c.inLobby) SendRoomList(c);
+  if (c.inLobby) OweRoomList(c);
 }
 
 void ServerCore::LeaveRoom(ClientConnection& c, const std::string& reason) {
@@ -443,7 +452,7 @@ void ServerCore::LeaveRoom(ClientConnection& c, const std::string& reason) {
   c.actor = 0;
   log_.Info(c.Label() + " left room " + Quoted(room.name) + " (" + reason + ")");
   const bool masterSwitched = room.RemoveMember(actor);
-  MarkLobbyDirty(room.version);
+  ListingChanged(room);
   if (room.Empty()) {
     CloseRoom(room);
     return;
@@ -503,7 +512,10 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
     return;
   }
   for (const auto& [key, value] : m.props) {
-    if (room.IsListedKey(key)) MarkLobbyDirty(room.version);
+    if (room.IsListedKey(key)) {
+      ListingChanged(room);
+      break;
+    }
   }
   // The writer gets its own write back too: applying every write in the server's order is what makes
   // all peers end with the last writer's value.
@@ -538,9 +550,10 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
 
 void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {
   if (!CheckMaster(c, m.kId)) return;
+  const bool wasListed = c.room->visible;
   c.room->open = m.open;
   c.room->visible = m.visible;
-  MarkLobbyDirty(c.room->version);
+  ListingChanged(*c.room, wasListed);
   SendToRoom(*c.room, c.actor, Msg::RoomFlagsChanged{m.open, m.visible});
 }
 

@@ -15,6 +15,7 @@
 #include "base/clock/Clock.h"
 #include "base/log/Log.h"
 #include "net/server/ClientConnection.h"
+#include "net/server/Lobby.h"
 #include "net/server/Room.h"
 #include "net/server/ServerConfig.h"
 #include "net/server/ServerStats.h"
@@ -110,8 +111,14 @@ class ServerCore {
   void SendToRoom(const Room& room, int32_t exceptActor, M&& message, Channel channel = Channel::Reliable);
   void SendBytes(std::span<const ConnectionId> to, Channel channel, std::span<const uint8_t> bytes);
 
-  void MarkLobbyDirty(const std::string& version) { dirtyLobbies_.insert(version); }
-  void SendRoomList(const ClientConnection& c);
+  /// The room's row of its lobby's list changed (or the room went). `wasListed`: the room was visible
+  /// before a change of its flags.
+  void ListingChanged(Room& room, bool wasListed = false);
+  /// `c` is owed its lobby's room list at the next push (a member from now on).
+  void OweRoomList(const ClientConnection& c);
+  /// `c` gets no more room lists (it joined a room or went away).
+  void LeaveLobbyList(const ClientConnection& c);
+  /// Sends every lobby's list to those owed it, each list encoded at most once.
   void PushRoomLists();
   void ExpireHandshakes();
 
@@ -124,7 +131,8 @@ class ServerCore {
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;  ///< by creation order
   std::map<RoomKey, Room*> roomsByName_;
   uint64_t nextRoomSerial_ = 1;
-  std::set<std::string> dirtyLobbies_;
+  std::map<std::string, Lobby> lobbies_;      ///< by game version, while they have members
+  std::set<std::string> lobbiesOwingLists_;  ///< versions whose lobby may owe someone its list
   double nextRoomListPush_ = 0;
   double nextHandshakeCheck_ = 0;
   ServerStats stats_;

@@ -14,6 +14,7 @@ struct ServerStats {
   uint64_t dropped = 0;     ///< connections dropped for flooding or protocol errors
   uint64_t connections = 0; ///< currently connected
   uint64_t rooms = 0;       ///< currently open
+  uint64_t roomListsEncoded = 0;  ///< lobby room lists encoded: one per change of a lobby, whatever its size
 };
 
 }  // namespace Net

@@ -183,18 +183,20 @@ struct Players {
   }
 };
 
+/// A room list: u16 count, then one listing after another (so a server may join listings it encoded before).
 struct Rooms {
   using Type = std::vector<RoomInfo>;
   static void Write(Writer& w, const Type& v) {
     w.Count(v.size(), Limits::kMaxListedRooms, "room list");
-    for (const auto& room : v) {
-      Name::Write(w, room.name);
-      Props::Write(w, room.props);
-      w.I32(room.playerCount);
-      w.U8(room.maxPlayers);
-      w.Bool(room.open);
-      w.Bool(room.visible);
-    }
+    for (const auto& room : v) WriteListing(w, room);
+  }
+  static void WriteListing(Writer& w, const RoomInfo& room) {
+    Name::Write(w, room.name);
+    Props::Write(w, room.props);
+    w.I32(room.playerCount);
+    w.U8(room.maxPlayers);
+    w.Bool(room.open);
+    w.Bool(room.visible);
   }
   static Type Read(Reader& r) {
     Type v(r.Count(Limits::kMaxListedRooms, 11, "room list"));
