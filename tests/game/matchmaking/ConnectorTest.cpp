@@ -288,8 +288,9 @@ TEST(ConnectorTest, ACancelWhileJoiningIsCarriedOutWhenTheRoomIsJoined) {
       {Pressed::DuringSearchThatFails, "search that finds nothing"},
       {Pressed::DuringCreationAfterTheSearch, "quick-match room creation"},
       {Pressed::DuringCustomCreation, "custom room creation"}};
-  for (const auto& [pressed, what] : cases) {
+  for (const auto& [when, what] : cases) {
     SCOPED_TRACE(what);
+    const Pressed pressed = when;  // lambdas below use it (clang 14 captures no structured binding)
     MenuFixture f;
     f.AddPlayer("Ann");
     f.AddPlayer("Bo", NoBots);

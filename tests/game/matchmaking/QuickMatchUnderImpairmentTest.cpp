@@ -140,8 +140,12 @@ class ImpairedQuickMatch {
                                             const std::map<std::pair<int32_t, int32_t>, int32_t>& to,
                                             const std::vector<size_t>& readers, double loss) {
     int streams = 0;
-    for (const auto& [key, upTo] : to) {
-      const auto [view, writer] = key;
+    for (const auto& stream : to) {
+      // Plain names, not structured bindings: the count below captures them (clang 14 captures no binding).
+      const int32_t view = stream.first.first;
+      const int32_t writer = stream.first.second;
+      const int32_t upTo = stream.second;
+      const auto& key = stream.first;
       const auto it = from.find(key);
       const int32_t after = it == from.end() ? 0 : it->second;
       const int written = upTo - after;
