@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ClientOptions.h"
+#include "RoomServiceLink.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Application.h"
 #include "engine/input/SdlInputBackend.h"
@@ -70,21 +71,23 @@ int Run(const Orvane::ClientOptions& options) {
   if (!headless) app.audio = Engine::SdlAudio::Create();
   if (script) app.input = Orvane::InputScriptBackend::ForMatch(std::move(*script), std::move(app.input));
 
-  Orvane::ClientSessionOptions session;
-  session.name = options.name;
-  session.server = options.server;
-  session.app = std::move(app);
-  session.autoMatch = headless;
-  if (headless && !options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
   std::string error;
-  const auto application = Orvane::ClientSession::Create(std::move(session), [](const std::string& line) {
-    std::puts(line.c_str());
-    std::fflush(stdout);
-  }, error);
-  if (!application) {
+  const auto service = Orvane::RoomServiceLink::Open(options.server, error);  // outlives the session
+  if (!service) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
   }
+  Orvane::ClientSessionOptions session;
+  session.name = options.name;
+  session.net = service->SessionOptions();
+  session.where = service->where();
+  session.app = std::move(app);
+  session.autoMatch = headless;
+  if (headless && !options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
+  const auto application = std::make_unique<Orvane::ClientSession>(std::move(session), [](const std::string& line) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+  });
   application->log().SetConsoleLevel(level);
 
   Engine::FrameLoop(*application).Run(options.frames.value_or(-1));

@@ -1,7 +1,8 @@
 #pragma once
-// The `orvane` client as one peer: connects (to --server, or to a room service it starts in-process on a free
-// loopback port), takes the player's name and goes from the main menu into the match, telling the way there on
-// a line sink and on screen. Headless it presses Match by itself; with a window the player presses the button.
+// The `orvane` client as one peer: connects to the room service it is given, takes the player's name and goes
+// from the main menu into the match, telling the way there on a line sink and on screen. Headless it presses
+// Match by itself; with a window the player presses the button. Which service and which transport is the
+// program's choice (apps/orvane), made before the session exists.
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,17 +14,16 @@
 namespace Engine {
 class Object;
 }
-namespace Net {
-class ServerHost;
-}
 
 namespace Orvane {
 
 struct ClientSessionOptions {
   /// The player's name; empty keeps the stored "name" (or "Player" when none is stored).
   std::string name;
-  /// "HOST:PORT" of the room service; empty starts one in-process on 127.0.0.1.
-  std::string server;
+  /// How the session reaches the room service (its transport factory).
+  NetSessionOptions net;
+  /// The service as the first line names it ("Connecting to the room service at <where>").
+  std::string where;
   /// Presses Match as soon as the menu is in the lobby (headless); otherwise the menu shows a Match button.
   bool autoMatch = true;
   /// Set: the session asks to quit this many seconds after "Fight!" (nothing more happens headless yet).
@@ -35,31 +35,18 @@ class ClientSession final : public GameApplication {
  public:
   static constexpr const char* kDefaultName = "Player";
 
-  /// The session in the main menu, or null with `error` set when the address is malformed or the in-process
-  /// service cannot start.
-  static std::unique_ptr<ClientSession> Create(ClientSessionOptions options, MatchNarrator::Output output,
-                                               std::string& error);
-  ~ClientSession() override;
-
-  /// Splits "HOST:PORT"; false for a missing host or a port outside 1..65535.
-  static bool ParseAddress(const std::string& address, std::string& host, uint16_t& port);
-
-  /// The port of the in-process service, 0 when connecting elsewhere.
-  uint16_t embeddedPort() const;
+  /// The session in the main menu, connecting.
+  ClientSession(ClientSessionOptions options, MatchNarrator::Output output);
 
  protected:
   void BeforeFrame() override;
 
  private:
-  ClientSession(ClientSessionOptions options, NetSessionOptions net, std::unique_ptr<Net::ServerHost> server,
-                MatchNarrator::Output output, const std::string& where);
-
   void Tell(const std::string& line);
   /// Puts the status panel into the current scene once per scene.
   void ShowStatus();
 
   MatchNarrator::Output output_;
-  std::unique_ptr<Net::ServerHost> server_;
   StatusBoard board_;
   MatchNarrator narrator_;
   std::weak_ptr<Engine::Object> panel_;

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <charconv>
+
 #include "net/transport/EnetLibrary.h"
 
 namespace Net {
@@ -31,6 +33,19 @@ TransportFactory EnetClientTransport::Factory(std::string host, uint16_t port) {
   return [host = std::move(host), port]() -> std::unique_ptr<Transport> {
     return std::make_unique<EnetClientTransport>(host, port);
   };
+}
+
+bool EnetClientTransport::ParseAddress(const std::string& address, std::string& host, uint16_t& port) {
+  const size_t colon = address.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const char* first = address.data() + colon + 1;
+  const char* last = address.data() + address.size();
+  unsigned value = 0;
+  const auto [end, status] = std::from_chars(first, last, value);
+  if (status != std::errc() || end != last || first == last || value < 1 || value > 65535) return false;
+  host = address.substr(0, colon);
+  port = static_cast<uint16_t>(value);
+  return true;
 }
 
 void EnetClientTransport::Send(ConnectionId, Channel channel, std::span<const uint8_t> bytes) {

@@ -20,6 +20,8 @@ class EnetClientTransport final : public Transport {
 
   /// A factory for RoomClient.
   static TransportFactory Factory(std::string host, uint16_t port);
+  /// Splits "HOST:PORT"; false for a missing host or a port outside 1..65535.
+  static bool ParseAddress(const std::string& address, std::string& host, uint16_t& port);
 
   /// Sends at once (the client sends little, and waiting for the next Poll would add a frame of delay).
   void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;

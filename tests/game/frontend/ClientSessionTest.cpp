@@ -12,6 +12,8 @@
 #include "engine/render/ui/UIButton.h"
 #include "engine/render/ui/UIText.h"
 #include "game/frontend/ClientSession.h"
+#include "net/server/ServerHost.h"
+#include "net/transport/EnetClientTransport.h"
 
 namespace Orvane {
 namespace {
@@ -26,7 +28,13 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 class ClientSessionWindowed : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The session's service, composed here as the program composes it: in-process on a free loopback port.
+    server_ = std::make_unique<Net::ServerHost>(Net::ServerHostConfig{});
+    const auto port = server_->Start();
+    ASSERT_TRUE(port.Ok()) << port.Error();
     ClientSessionOptions options;
+    options.net.transport = Net::EnetClientTransport::Factory("127.0.0.1", port.Value());
+    options.where = "127.0.0.1:" + std::to_string(port.Value());
     options.name = "Ann";
     options.autoMatch = false;
     auto input = std::make_unique<Engine::ScriptedInputBackend>();
@@ -34,9 +42,7 @@ class ClientSessionWindowed : public ::testing::Test {
     options.app.input = std::move(input);
     options.app.renderer = std::make_unique<Engine::NullRenderer>(kWidth, kHeight);
     options.app.profileDir = ::testing::TempDir() + "/client-session-windowed";
-    std::string error;
-    session_ = ClientSession::Create(std::move(options), [this](const std::string& l) { lines_.push_back(l); }, error);
-    ASSERT_TRUE(session_) << error;
+    session_ = std::make_unique<ClientSession>(std::move(options), [this](const std::string& l) { lines_.push_back(l); });
     session_->log().SetConsoleLevel(Base::LogLevel::Warning);
   }
 
@@ -61,6 +67,7 @@ class ClientSessionWindowed : public ::testing::Test {
 
   Engine::ScriptedInputBackend* input_ = nullptr;
   std::vector<std::string> lines_;
+  std::unique_ptr<Net::ServerHost> server_;  // outlives the session
   std::unique_ptr<ClientSession> session_;
 };
 

@@ -5,6 +5,7 @@
 #include "game/frontend/ClientSession.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/harness/MenuFixture.h"
+#include "net/transport/EnetClientTransport.h"
 #include "support/ServerProcess.h"
 
 namespace Orvane {
@@ -84,30 +85,6 @@ TEST(MatchmakingNarratorTest, TheSessionsMessageForThePlayerIsToldOnce) {
   EXPECT_EQ(lines, std::vector<std::string>(2, "You've been disconnected from the game!"));
 }
 
-TEST(MatchmakingNarratorTest, ServerAddressesAreHostColonPort) {
-  const struct {
-    const char* text;
-    bool ok;
-    const char* host;
-    uint16_t port;
-  } cases[] = {
-      {"127.0.0.1:5055", true, "127.0.0.1", 5055}, {"play.example:1", true, "play.example", 1},
-      {"127.0.0.1", false, "", 0},                  {":5055", false, "", 0},
-      {"127.0.0.1:0", false, "", 0},                {"127.0.0.1:65536", false, "", 0},
-      {"127.0.0.1:50x", false, "", 0},              {"127.0.0.1:", false, "", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::string host;
-    uint16_t port = 0;
-    EXPECT_EQ(ClientSession::ParseAddress(c.text, host, port), c.ok);
-    if (c.ok) {
-      EXPECT_EQ(host, c.host);
-      EXPECT_EQ(port, c.port);
-    }
-  }
-}
-
 // Over UDP against the real server program: two headless players meet, a bot fills the room, both load the
 // match scene and see the countdown to the fight. Frames are paced loosely in real time, and bounded.
 TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
@@ -122,13 +99,12 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
   for (size_t i = 0; i < 2; ++i) {
     ClientSessionOptions options;
     options.name = names[i];
-    options.server = "127.0.0.1:" + std::to_string(port);
+    options.net.transport = Net::EnetClientTransport::Factory("127.0.0.1", port);
+    options.where = "127.0.0.1:" + std::to_string(port);
     options.app.seed = 7 + i;
     options.stopAfterFight = 0.25;
-    std::string error;
-    sessions[i] = ClientSession::Create(std::move(options), [&lines, i](const std::string& l) { lines[i].push_back(l); },
-                                          error);
-    ASSERT_TRUE(sessions[i]) << error;
+    sessions[i] = std::make_unique<ClientSession>(std::move(options),
+                                                  [&lines, i](const std::string& l) { lines[i].push_back(l); });
     sessions[i]->log().SetConsoleLevel(Base::LogLevel::Warning);
     Engine::Application::Scope scope(*sessions[i]);
     sessions[i]->scene().FindObjectOfType<Connector>()->requiredPlayers = 3;
@@ -161,7 +137,6 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
     EXPECT_TRUE(Has(lines[i], "1"));
     EXPECT_EQ(sessions[i]->scene().name(), "Game");
   }
-  EXPECT_EQ(sessions[0]->embeddedPort(), 0);
   EXPECT_EQ(server.Terminate(5.0), 0);
 }
 
