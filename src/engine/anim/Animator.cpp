@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 
@@ -34,6 +35,44 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   for (const AnimatorParameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
   layers_.resize(controller_->layers().size());
   for (size_t i = 0; i < layers_.size(); ++i) Enter(static_cast<int>(i), controller_->layers()[i].defaultState, 0.0f, 0.0f);
+  if (skeleton_) BindSkeleton();
+}
+
+void Animator::Start() { BindSkeleton(); }
+
+void Animator::BindSkeleton() {
+  SkeletonAnimation* found = object().GetComponent<SkeletonAnimation>();
+  if (!found || !controller_) return;
+  if (!found->hasSkeleton() && controller_->skeleton()) found->SetSkeleton(controller_->skeleton());
+  if (!found->hasSkeleton()) return;
+  if (found != skeleton_) {
+    skeleton_ = found;
+    skeleton_->SetDriven(true);
+    skeleton_->AddPoseListener([this](Skeleton& s) { ApplyDrivers(s); });
+  }
+  skeleton_->state().ClearTracks();
+  for (int l = 0; l < layerCount(); ++l) PlayOnSkeleton(l, 0.0f);
+  skeleton_->Pose();
+}
+
+void Animator::PlayOnSkeleton(int layer, float fadeDuration) {
+  const LayerRuntime& rt = layers_[static_cast<size_t>(layer)];
+  const AnimatorState& state = controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(rt.state)];
+  AnimationState& tracks = skeleton_->state();
+  if (state.animation.empty()) {
+    tracks.SetEmptyAnimation(layer, fadeDuration);
+  } else if (!tracks.SetAnimation(layer, state.animation, state.loop, fadeDuration, state.speed, rt.time)) {
+    WarnOnce("animation " + state.animation, "the skeleton has no animation \"" + state.animation + "\"");
+    tracks.SetEmptyAnimation(layer, fadeDuration);
+  }
+}
+
+void Animator::ApplyDrivers(Skeleton& skeleton) const {
+  for (const AnimatorDriver& d : controller_->drivers()) {
+    const auto value = static_cast<float>(values_[static_cast<size_t>(d.parameter)]);
+    const float strength = d.layer < 0 ? 1.0f : skeleton_->state().playingWeight(d.layer);
+    skeleton.boneRotation(d.bone) += std::clamp(value, d.min, d.max) * d.factor * strength;
+  }
 }
 
 void Animator::WarnOnce(std::string_view name, const std::string& message) const {
@@ -119,6 +158,7 @@ void Animator::Enter(int layer, int state, float normalizedTime, float fadeDurat
   rt.time = normalizedTime * controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].length;
   rt.fadeElapsed = 0.0f;
   rt.fadeDuration = fadeDuration;
+  if (skeleton_) PlayOnSkeleton(layer, fadeDuration);
 }
 
 void Animator::Switch(std::string_view state, int layer, float normalizedTime, float fadeDuration) {
@@ -175,6 +215,11 @@ bool Animator::Due(const AnimatorTransition& t, const LayerRuntime& rt, float st
 void Animator::Step(float deltaTime) {
   if (!controller_) return;
   const float scaled = Sanitized(deltaTime) * Sanitized(speed);
+  // The tracks move with the states' clocks; a state entered below starts its animation at 0 like its clock.
+  if (skeleton_) {
+    skeleton_->state().timeScale = Sanitized(speed);
+    skeleton_->Update(Sanitized(deltaTime));
+  }
   for (size_t l = 0; l < layers_.size(); ++l) {
     const AnimatorLayer& layer = controller_->layers()[l];
     LayerRuntime& rt = layers_[l];
@@ -195,6 +240,7 @@ void Animator::Step(float deltaTime) {
       break;
     }
   }
+  if (skeleton_) skeleton_->Pose();
 }
 
 void Animator::LateUpdate() { Step(app().time().deltaTime); }

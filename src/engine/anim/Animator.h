@@ -2,6 +2,8 @@
 // The animation state machine of one object: named bool, int, float and trigger parameters drive, layer by
 // layer, the state that plays. Setting a parameter the controller lacks (or with the wrong type) is ignored with
 // one warning per name. Steps in LateUpdate, after the frame's Update and delayed calls have set parameters.
+// With a SkeletonAnimation on the same object, layer i plays its state's animation on track i and the Animator
+// advances the skeleton in step with its own clocks; its drivers turn bones by parameters.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@
 #include "engine/core/Component.h"
 
 namespace Engine {
+
+class Skeleton;
+class SkeletonAnimation;
 
 class Animator : public Component {
  public:
@@ -54,7 +59,11 @@ class Animator : public Component {
   /// Advances every layer by `deltaTime` seconds (times `speed`) and takes at most one due transition per layer.
   void Step(float deltaTime);
 
+  /// The skeleton this animator drives, or nullptr.
+  SkeletonAnimation* skeletonAnimation() const { return skeleton_; }
+
   void Awake() override;
+  void Start() override;
   void LateUpdate() override;
 
  private:
@@ -71,10 +80,15 @@ class Animator : public Component {
   bool Due(const AnimatorTransition& transition, const LayerRuntime& layer, float stateLength) const;
   void Enter(int layer, int state, float normalizedTime, float fadeDuration);
   void Switch(std::string_view state, int layer, float normalizedTime, float fadeDuration);
+  /// Takes the SkeletonAnimation on the object (giving it the controller's skeleton when it has none).
+  void BindSkeleton();
+  void PlayOnSkeleton(int layer, float fadeDuration);
+  void ApplyDrivers(Skeleton& skeleton) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<double> values_;  ///< one per parameter (exact for every int); bools and triggers 0 or 1
   std::vector<LayerRuntime> layers_;
+  SkeletonAnimation* skeleton_ = nullptr;
   mutable std::vector<std::string> warned_;
 };
 

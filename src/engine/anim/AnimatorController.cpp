@@ -1,8 +1,11 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/SkeletonData.h"
 
 namespace Engine {
 
@@ -164,7 +167,7 @@ AnimatorTransition ReadTransition(const Json& entry, const AnimatorLayer& layer,
 }
 
 AnimatorLayer ReadLayer(const Json& entry, const std::vector<AnimatorParameter>& parameters,
-                        const std::string& where) {
+                        const SkeletonData* skeleton, const std::string& where) {
   AnimJson::RequireObject(entry, where);
   AnimJson::OnlyKeys(entry, {"name", "defaultState", "states", "transitions"}, where);
   AnimatorLayer layer;
@@ -185,8 +188,16 @@ AnimatorLayer ReadLayer(const Json& entry, const std::vector<AnimatorParameter>&
     state.loop = AnimJson::Boolean(s, "loop", at, true);
     state.speed = AnimJson::Number(s, "speed", at, 1.0f);
     if (state.speed < 0.0f) Fail(Field(at, "speed"), "must not be negative");
-    state.length = AnimJson::Number(s, "length", at, 1.0f);
-    if (state.length <= 0.0f) Fail(Field(at, "length"), "must be above 0");
+    if (skeleton && !state.animation.empty()) {
+      // A pass lasts as long as the animation; a pose of no duration passes at once.
+      const Animation* animation = skeleton->FindAnimation(state.animation);
+      if (!animation) Fail(Field(at, "animation"), "the skeleton has no animation \"" + state.animation + "\"");
+      if (s.contains("length")) Fail(Field(at, "length"), "comes from the animation");
+      state.length = std::max(animation->duration, 1e-4f);
+    } else {
+      state.length = AnimJson::Number(s, "length", at, 1.0f);
+      if (state.length <= 0.0f) Fail(Field(at, "length"), "must be above 0");
+    }
     for (const AnimatorState& other : layer.states) {
       if (other.name == state.name) Fail(at, "state \"" + state.name + "\" is declared twice");
     }
@@ -208,19 +219,65 @@ AnimatorLayer ReadLayer(const Json& entry, const std::vector<AnimatorParameter>&
   return layer;
 }
 
+AnimatorDriver ReadDriver(const Json& entry, const std::vector<AnimatorParameter>& parameters,
+                          const std::vector<AnimatorLayer>& layers, const SkeletonData* skeleton,
+                          const std::string& where) {
+  AnimJson::RequireObject(entry, where);
+  AnimJson::OnlyKeys(entry, {"parameter", "bone", "factor", "min", "max", "layer"}, where);
+  if (!skeleton) Fail(where, "drivers need the controller to name its \"skeleton\"");
+  AnimatorDriver d;
+  const std::string name = AnimJson::String(AnimJson::Require(entry, "parameter", where), Field(where, "parameter"));
+  const auto p = std::find_if(parameters.begin(), parameters.end(), [&](const auto& x) { return x.name == name; });
+  if (p == parameters.end()) Fail(Field(where, "parameter"), "no parameter \"" + name + "\"");
+  if (p->type != AnimatorParameterType::Float && p->type != AnimatorParameterType::Int) {
+    Fail(Field(where, "parameter"), "\"" + name + "\" is " + std::string(AnimatorParameterTypeName(p->type)) +
+                                        ": a driver needs a float or an int");
+  }
+  d.parameter = static_cast<int>(p - parameters.begin());
+  const std::string bone = AnimJson::String(AnimJson::Require(entry, "bone", where), Field(where, "bone"));
+  d.bone = skeleton->FindBone(bone);
+  if (d.bone < 0) Fail(Field(where, "bone"), "the skeleton has no bone \"" + bone + "\"");
+  d.factor = AnimJson::Number(entry, "factor", where, 1.0f);
+  d.min = AnimJson::Number(entry, "min", where, -180.0f);
+  d.max = AnimJson::Number(entry, "max", where, 180.0f);
+  if (d.min > d.max) Fail(where, "\"min\" is above \"max\"");
+  if (const Json* layer = AnimJson::Optional(entry, "layer")) {
+    const std::string layerName = AnimJson::String(*layer, Field(where, "layer"));
+    const auto l = std::find_if(layers.begin(), layers.end(), [&](const auto& x) { return x.name == layerName; });
+    if (l == layers.end()) Fail(Field(where, "layer"), "no layer \"" + layerName + "\"");
+    d.layer = static_cast<int>(l - layers.begin());
+  }
+  return d;
+}
+
 }  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& json, std::string& error,
-                                                                    const std::string& file) {
+                                                                    const std::string& file,
+                                                                    const std::filesystem::path& folder) {
   const auto parsed = AnimJson::Guarded(file, error, [&] {
     const Json root = AnimJson::ParseObject(json);
-    AnimJson::OnlyKeys(root, {"parameters", "layers"}, "");
+    AnimJson::OnlyKeys(root, {"skeleton", "parameters", "layers", "drivers"}, "");
     auto controller = std::make_shared<AnimatorController>();
+    if (const Json* skeleton = AnimJson::Optional(root, "skeleton")) {
+      const std::filesystem::path path = folder / AnimJson::String(*skeleton, "skeleton");
+      std::string skeletonError;
+      controller->skeleton_ = AnimationLibrary::Skeleton(path, skeletonError);
+      if (!controller->skeleton_) Fail("skeleton", skeletonError);
+    }
     controller->parameters_ = ReadParameters(root);
     const Json& layers = AnimJson::RequireArray(AnimJson::Require(root, "layers", ""), "layers");
     if (layers.empty()) Fail("layers", "a controller needs at least one layer");
     for (size_t i = 0; i < layers.size(); ++i) {
-      controller->layers_.push_back(ReadLayer(layers[i], controller->parameters_, Element("layers", i)));
+      controller->layers_.push_back(
+          ReadLayer(layers[i], controller->parameters_, controller->skeleton_.get(), Element("layers", i)));
+    }
+    if (const Json* drivers = AnimJson::Optional(root, "drivers")) {
+      AnimJson::RequireArray(*drivers, "drivers");
+      for (size_t i = 0; i < drivers->size(); ++i) {
+        controller->drivers_.push_back(ReadDriver((*drivers)[i], controller->parameters_, controller->layers_,
+                                                  controller->skeleton_.get(), Element("drivers", i)));
+      }
     }
     return std::shared_ptr<const AnimatorController>(std::move(controller));
   });
@@ -234,7 +291,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::fi
     error = "cannot read " + file.string();
     return nullptr;
   }
-  return Parse(*text, error, file.string());
+  return Parse(*text, error, file.string(), file.parent_path());
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {

@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class SkeletonData;
+
 enum class AnimatorParameterType { Bool, Int, Float, Trigger };
 
 std::string_view AnimatorParameterTypeName(AnimatorParameterType type);
@@ -44,7 +46,18 @@ struct AnimatorState {
   std::string animation;  ///< the skeleton animation it plays; empty: the layer's track plays nothing
   bool loop = true;
   float speed = 1.0f;
-  float length = 1.0f;  ///< seconds of one pass: the animation's duration, or the state's "length"
+  float length = 1.0f;  ///< seconds of one pass: the animation's duration, else the state's "length"
+};
+
+/// Turns a bone by a parameter after the animations have posed the skeleton (an aim angle, for instance):
+/// the parameter clamped to [min, max], times `factor` degrees, times how much the layer plays an animation.
+struct AnimatorDriver {
+  int parameter = 0;
+  int bone = 0;
+  float factor = 1.0f;
+  float min = -180.0f;
+  float max = 180.0f;
+  int layer = -1;  ///< -1: always at full strength
 };
 
 struct AnimatorLayer {
@@ -60,11 +73,16 @@ class AnimatorController {
   /// Reads a controller; `file` names it in error messages. Nothing, with `error` saying where and why, when the
   /// text is not a well-formed controller.
   static std::shared_ptr<const AnimatorController> Parse(const std::string& json, std::string& error,
-                                                         const std::string& file = "");
+                                                         const std::string& file = "",
+                                                         const std::filesystem::path& folder = {});
+  /// A "skeleton" it names is read from the controller file's folder, through the AnimationLibrary.
   static std::shared_ptr<const AnimatorController> Load(const std::filesystem::path& file, std::string& error);
 
   const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
   const std::vector<AnimatorLayer>& layers() const { return layers_; }
+  const std::vector<AnimatorDriver>& drivers() const { return drivers_; }
+  /// The rig whose animations the states name; nullptr when the controller names none.
+  const std::shared_ptr<const SkeletonData>& skeleton() const { return skeleton_; }
   /// Index of the named parameter, or -1.
   int FindParameter(std::string_view name) const;
   /// Index of the named state in the layer, or -1.
@@ -73,6 +91,8 @@ class AnimatorController {
  private:
   std::vector<AnimatorParameter> parameters_;
   std::vector<AnimatorLayer> layers_;
+  std::vector<AnimatorDriver> drivers_;
+  std::shared_ptr<const SkeletonData> skeleton_;
 };
 
 }  // namespace Engine
