@@ -216,7 +216,7 @@ void AnimationState::RemoveListener(int id) {
 void AnimationState::DispatchNotices() {
   if (dispatching_) return;  // a listener's own changes are handed on by the loop below
   dispatching_ = true;
-  // Listeners added meanwhile wait for the next notices, so the list does not move under the loop.
+  // Listeners added meanwhile hear only later dispatches.
   const size_t listening = listeners_.size();
   for (size_t i = 0; i < notices_.size(); ++i) {
     const AnimationNotice notice = notices_[i];

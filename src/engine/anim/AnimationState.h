@@ -5,6 +5,7 @@
 // event, complete, end) are collected during Update and handed to listeners by DispatchNotices.
 // Nothing is allocated per frame once a track has been used.
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -107,7 +108,7 @@ class AnimationState {
   std::vector<float> delta_;
   std::vector<float> reference_;
   std::vector<AnimationNotice> notices_;
-  std::vector<std::pair<int, Listener>> listeners_;
+  std::deque<std::pair<int, Listener>> listeners_;  ///< a deque: adding during a notice moves nothing
   int nextListener_ = 1;
   bool dispatching_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
@@ -18,7 +19,7 @@ float Sanitized(float value) { return std::isfinite(value) && value > 0.0f ? val
 void Animator::Awake() {
   if (controller_ || controllerFile.empty()) return;
   std::string error;
-  auto loaded = AnimatorController::Load(controllerFile, error);
+  auto loaded = AnimationLibrary::Controller(controllerFile, error);
   if (!loaded) {
     app().log().Error("animator on \"", object().name(), "\": ", error);
     return;
@@ -35,16 +36,16 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   for (const AnimatorParameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
   layers_.resize(controller_->layers().size());
   for (size_t i = 0; i < layers_.size(); ++i) Enter(static_cast<int>(i), controller_->layers()[i].defaultState, 0.0f, 0.0f);
-  if (skeleton_) BindSkeleton();
+  BindSkeleton();
 }
 
-void Animator::Start() { BindSkeleton(); }
+void Animator::Start() {
+  if (!skeleton_) BindSkeleton();
+}
 
 void Animator::BindSkeleton() {
   SkeletonAnimation* found = object().GetComponent<SkeletonAnimation>();
-  if (!found || !controller_) return;
-  if (!found->hasSkeleton() && controller_->skeleton()) found->SetSkeleton(controller_->skeleton());
-  if (!found->hasSkeleton()) return;
+  if (!found || !controller_ || !found->EnsureSkeleton(controller_->skeleton())) return;
   if (found != skeleton_) {
     skeleton_ = found;
     skeleton_->SetDriven(true);

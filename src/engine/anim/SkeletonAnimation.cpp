@@ -3,27 +3,56 @@
 #include <algorithm>
 
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
 
 void SkeletonAnimation::Awake() {
-  if (skeleton_ || skeletonFile.empty()) return;
-  std::string error;
-  auto data = AnimationLibrary::Skeleton(skeletonFile, error);
-  if (!data) {
-    app().log().Error("skeleton on \"", object().name(), "\": ", error);
-    return;
+  const Animator* animator = object().GetComponent<Animator>();
+  const AnimatorController* controller = animator ? animator->controller() : nullptr;
+  EnsureSkeleton(controller ? controller->skeleton() : nullptr);
+}
+
+bool SkeletonAnimation::EnsureSkeleton(const std::shared_ptr<const SkeletonData>& fallback) {
+  if (skeleton_) return true;
+  if (!skeletonFile.empty()) {
+    std::string error;
+    auto data = AnimationLibrary::Skeleton(skeletonFile, error);
+    if (!data) {
+      app().log().Error("skeleton on \"", object().name(), "\": ", error);
+      return false;
+    }
+    SetSkeleton(std::move(data));
+  } else if (fallback) {
+    SetSkeleton(fallback);
   }
-  SetSkeleton(std::move(data));
+  return skeleton_.has_value();
 }
 
 void SkeletonAnimation::SetSkeleton(std::shared_ptr<const SkeletonData> data) {
   if (!data) return;
   state_.emplace(data);
+  state_->AddListener([this](const AnimationNotice& notice) {
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+      if (listeners_[i].second) listeners_[i].second(notice);
+    }
+  });
   skeleton_.emplace(std::move(data));
   if (!skin.empty()) SetSkin(skin);
+}
+
+int SkeletonAnimation::AddListener(AnimationState::Listener listener) {
+  const int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void SkeletonAnimation::RemoveListener(int id) {
+  for (auto& [listenerId, listener] : listeners_) {
+    if (listenerId == id) listener = nullptr;
+  }
 }
 
 void SkeletonAnimation::WarnOnce(const std::string& key, const std::string& message) {
@@ -38,7 +67,7 @@ void SkeletonAnimation::SetSkin(std::string_view name) {
 }
 
 int SkeletonAnimation::AddPoseListener(PoseListener listener) {
-  const int id = nextPoseListener_++;
+  const int id = nextListener_++;
   poseListeners_.emplace_back(id, std::move(listener));
   return id;
 }

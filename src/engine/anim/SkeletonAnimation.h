@@ -2,6 +2,7 @@
 // A skeleton and what plays on it, on one object. Each frame (LateUpdate, unless an Animator on the object
 // drives it): time passes on the tracks, the skeleton is posed from its set-up pose, pose listeners adjust it
 // (aim), world transforms are computed, then the frame's notices reach the listeners.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,7 +31,11 @@ class SkeletonAnimation : public Component {
 
   /// Uses this rig from now on: fresh tracks, the `skin`, the set-up pose.
   void SetSkeleton(std::shared_ptr<const SkeletonData> data);
+  /// Makes sure there is a skeleton: the one it has, else its `skeletonFile`'s, else `fallback`. False when
+  /// none of them gives one (a file that fails is logged).
+  bool EnsureSkeleton(const std::shared_ptr<const SkeletonData>& fallback);
   bool hasSkeleton() const { return skeleton_.has_value(); }
+  /// These need hasSkeleton().
   Skeleton& skeleton() { return *skeleton_; }
   const Skeleton& skeleton() const { return *skeleton_; }
   AnimationState& state() { return *state_; }
@@ -38,6 +43,10 @@ class SkeletonAnimation : public Component {
 
   /// Changes the skin; an unknown one is ignored with one warning.
   void SetSkin(std::string_view name);
+
+  /// Notices of whatever skeleton this component shows, kept across SetSkeleton.
+  int AddListener(AnimationState::Listener listener);
+  void RemoveListener(int id);
 
   /// Called after the animations posed the skeleton and before world transforms, every frame.
   int AddPoseListener(PoseListener listener);
@@ -67,7 +76,8 @@ class SkeletonAnimation : public Component {
   std::optional<Skeleton> skeleton_;
   std::optional<AnimationState> state_;
   std::vector<std::pair<int, PoseListener>> poseListeners_;
-  int nextPoseListener_ = 1;
+  std::deque<std::pair<int, AnimationState::Listener>> listeners_;  ///< adding during a notice moves nothing
+  int nextListener_ = 1;
   bool driven_ = false;
   std::vector<std::string> warned_;
 };
