@@ -23,25 +23,31 @@ struct BoneData {
   float scaleY = 1.0f;
 };
 
-/// What one attachment draws, in its bone's space. Circles, ellipses, rectangles and capsules become outlines
-/// when loaded, so drawing only knows outlines, open lines and images.
-struct AttachmentData {
-  enum class Kind { Outline, Line, Image };
-  std::string name;
+/// One flat shape of an attachment, in its bone's space: an outline (convex when filled) or an open line.
+/// Circles, ellipses, rectangles and capsules become outlines when loaded.
+struct AttachmentPart {
+  enum class Kind { Outline, Line };
   Kind kind = Kind::Outline;
-  std::vector<Vec2> points;  ///< outline (convex when filled) or line
+  std::vector<Vec2> points;
   bool filled = true;
   float lineWidth = 0.04f;  ///< world units, for lines and unfilled outlines
-  std::string image;        ///< file, for images
-  Vec2 center{0.0f};        ///< image centre
-  Vec2 size{1.0f};          ///< image size, world units
-  float rotation = 0.0f;    ///< image rotation, degrees
 };
 
-/// An attachment as a skin shows it: its geometry and its colour under the skin's palette.
+/// What one attachment draws: shapes in order, or an image.
+struct AttachmentData {
+  std::string name;
+  std::vector<AttachmentPart> parts;  ///< empty for an image
+  std::string image;                  ///< file; empty for shapes
+  Vec2 center{0.0f};                  ///< image centre
+  Vec2 size{1.0f};                    ///< image size, world units
+  float rotation = 0.0f;              ///< image rotation, degrees
+  bool isImage() const { return !image.empty(); }
+};
+
+/// An attachment as a skin shows it: its geometry and its colours under the skin's palette.
 struct SkinAttachment {
   const AttachmentData* data = nullptr;  ///< nullptr: the skin has nothing under that name for the slot
-  Color color = Color::White();
+  std::vector<Color> colors;             ///< one per part (one for an image)
 };
 
 struct SlotData {

@@ -20,14 +20,13 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 using Palette = std::map<std::string, Color, std::less<>>;
 
-// An attachment as written: its geometry, and its colour still to be resolved against each skin's palette.
+// An attachment as written: its geometry, and its colours still to be resolved against each skin's palette.
 struct AttachmentSpec {
   AttachmentData* data = nullptr;
-  std::string color;  ///< "@name" for a palette entry, a colour, or empty for white
+  std::vector<std::string> colors;  ///< per part: "@name" for a palette entry, a colour, or empty for white
   std::string where;
 };
 
-// slot -> attachment name -> spec
 using SpecTable = std::vector<std::map<std::string, AttachmentSpec, std::less<>>>;
 
 Vec2 ReadPoint(const Json& value, const std::string& where) {
@@ -87,18 +86,12 @@ void Place(std::vector<Vec2>& points, Vec2 offset, float degrees) {
   for (Vec2& p : points) p = Vec2(p.x * c - p.y * s, p.x * s + p.y * c) + offset;
 }
 
-AttachmentData ReadAttachment(const Json& def, const std::string& name, const std::filesystem::path& folder,
-                              const std::string& where, std::string& color) {
-  AnimJson::RequireObject(def, where);
-  const std::string type = AnimJson::String(AnimJson::Require(def, "type", where), Field(where, "type"));
-  AttachmentData a;
-  a.name = name;
-  color = AnimJson::String(def, "color", where, "");
-  const Vec2 at(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f));
-  const float rotation = AnimJson::Number(def, "rotation", where, 0.0f);
-  a.filled = AnimJson::Boolean(def, "filled", where, true);
-  a.lineWidth = AnimJson::Number(def, "lineWidth", where, 0.04f);
-  if (a.lineWidth <= 0.0f) Fail(Field(where, "lineWidth"), "must be above 0");
+// One shape placed in its attachment: the primitives a rig is drawn with.
+AttachmentPart ReadPart(const Json& def, const std::string& type, const std::string& where) {
+  AttachmentPart part;
+  part.filled = AnimJson::Boolean(def, "filled", where, true);
+  part.lineWidth = AnimJson::Number(def, "lineWidth", where, 0.04f);
+  if (part.lineWidth <= 0.0f) Fail(Field(where, "lineWidth"), "must be above 0");
   const auto positive = [&](const char* key) {
     const float v = AnimJson::Number(AnimJson::Require(def, key, where), Field(where, key));
     if (v <= 0.0f) Fail(Field(where, key), "must be above 0");
@@ -112,10 +105,8 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
     for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadPoint(list[i], Element(at, i)));
     return out;
   };
-  const std::initializer_list<std::string_view> common = {"type", "color", "x", "y", "rotation", "filled",
-                                                          "lineWidth"};
   const auto only = [&](std::initializer_list<std::string_view> extra) {
-    std::vector<std::string_view> keys(common);
+    std::vector<std::string_view> keys = {"type", "color", "x", "y", "rotation", "filled", "lineWidth"};
     keys.insert(keys.end(), extra);
     for (const auto& item : def.items()) {
       if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
@@ -125,18 +116,18 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
   };
   if (type == "polygon") {
     only({"points"});
-    a.points = points(3);
+    part.points = points(3);
   } else if (type == "rectangle") {
     only({"width", "height"});
     const Vec2 h(positive("width") * 0.5f, positive("height") * 0.5f);
-    a.points = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    part.points = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
   } else if (type == "circle") {
     only({"radius"});
     const float r = positive("radius");
-    a.points = Circle(Vec2(0.0f), r, r, 0.0f);
+    part.points = Circle(Vec2(0.0f), r, r, 0.0f);
   } else if (type == "ellipse") {
     only({"radiusX", "radiusY"});
-    a.points = Circle(Vec2(0.0f), positive("radiusX"), positive("radiusY"), 0.0f);
+    part.points = Circle(Vec2(0.0f), positive("radiusX"), positive("radiusY"), 0.0f);
   } else if (type == "capsule") {
     // A limb: two round ends, optionally of different sizes, and the hull around them.
     only({"from", "to", "radius", "radiusTo"});
@@ -147,27 +138,70 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
     std::vector<Vec2> both = Circle(from, r, r, 0.0f);
     const std::vector<Vec2> end = Circle(to, rTo, rTo, 0.0f);
     both.insert(both.end(), end.begin(), end.end());
-    a.points = Hull(std::move(both));
+    part.points = Hull(std::move(both));
   } else if (type == "line") {
     only({"points"});
-    a.kind = AttachmentData::Kind::Line;
-    a.filled = false;
-    a.points = points(2);
-  } else if (type == "image") {
-    only({"path", "width", "height"});
-    a.kind = AttachmentData::Kind::Image;
-    a.image = (folder / AnimJson::String(AnimJson::Require(def, "path", where), Field(where, "path"))).string();
-    a.size = Vec2(positive("width"), positive("height"));
-    a.center = at;
-    a.rotation = rotation;
-    return a;
+    part.kind = AttachmentPart::Kind::Line;
+    part.filled = false;
+    part.points = points(2);
   } else {
-    Fail(Field(where, "type"),
-         "unknown attachment type \"" + type + "\" (polygon, rectangle, circle, ellipse, capsule, line or image)");
+    Fail(Field(where, "type"), "unknown attachment type \"" + type +
+                                   "\" (polygon, rectangle, circle, ellipse, capsule, line, group or image)");
   }
-  Place(a.points, at, rotation);
-  if (a.kind == AttachmentData::Kind::Outline && a.filled && !IsConvex(a.points)) {
-    Fail(where, "a filled outline must be convex (split it into several attachments)");
+  Place(part.points, Vec2(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f)),
+        AnimJson::Number(def, "rotation", where, 0.0f));
+  if (part.kind == AttachmentPart::Kind::Outline && part.filled && !IsConvex(part.points)) {
+    Fail(where, "a filled outline must be convex (split it into parts of a group)");
+  }
+  return part;
+}
+
+std::string ReadColorSpec(const Json& def, const std::string& where, const std::string& fallback) {
+  std::string color = AnimJson::String(def, "color", where, fallback);
+  if (!color.empty() && color[0] != '@' && !Color::Parse(color)) {
+    Fail(Field(where, "color"), "expected a colour or \"@name\" of the palette");
+  }
+  return color;
+}
+
+// A primitive, a group of primitives (each with its own colour, placed together), or an image.
+AttachmentData ReadAttachment(const Json& def, const std::string& name, const std::filesystem::path& folder,
+                              const std::string& where, std::vector<std::string>& colors) {
+  AnimJson::RequireObject(def, where);
+  const std::string type = AnimJson::String(AnimJson::Require(def, "type", where), Field(where, "type"));
+  AttachmentData a;
+  a.name = name;
+  if (type == "image") {
+    AnimJson::OnlyKeys(def, {"type", "path", "width", "height", "x", "y", "rotation", "color"}, where);
+    a.image = (folder / AnimJson::String(AnimJson::Require(def, "path", where), Field(where, "path"))).string();
+    a.size = Vec2(AnimJson::Number(AnimJson::Require(def, "width", where), Field(where, "width")),
+                  AnimJson::Number(AnimJson::Require(def, "height", where), Field(where, "height")));
+    if (a.size.x <= 0.0f || a.size.y <= 0.0f) Fail(where, "an image needs a width and a height above 0");
+    a.center = Vec2(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f));
+    a.rotation = AnimJson::Number(def, "rotation", where, 0.0f);
+    colors.push_back(ReadColorSpec(def, where, ""));
+    return a;
+  }
+  if (type != "group") {
+    a.parts.push_back(ReadPart(def, type, where));
+    colors.push_back(ReadColorSpec(def, where, ""));
+    return a;
+  }
+  AnimJson::OnlyKeys(def, {"type", "parts", "x", "y", "rotation", "color"}, where);
+  const std::string groupColor = ReadColorSpec(def, where, "");
+  const std::string partsAt = Field(where, "parts");
+  const Json& parts = AnimJson::RequireArray(AnimJson::Require(def, "parts", where), partsAt);
+  if (parts.empty()) Fail(partsAt, "a group needs at least one part");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string at = Element(partsAt, i);
+    AnimJson::RequireObject(parts[i], at);
+    const std::string partType = AnimJson::String(AnimJson::Require(parts[i], "type", at), Field(at, "type"));
+    if (partType == "group" || partType == "image") Fail(Field(at, "type"), "a group holds shapes only");
+    a.parts.push_back(ReadPart(parts[i], partType, at));
+    Place(a.parts.back().points,
+          Vec2(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f)),
+          AnimJson::Number(def, "rotation", where, 0.0f));
+    colors.push_back(ReadColorSpec(parts[i], at, groupColor));
   }
   return a;
 }
@@ -179,14 +213,22 @@ Palette ReadPalette(const Json* value, const std::string& where, Palette palette
   return palette;
 }
 
-Color ResolveColor(const AttachmentSpec& spec, const Palette& palette, const std::string& skin) {
-  if (spec.color.empty()) return Color::White();
-  if (spec.color[0] != '@') return *Color::Parse(spec.color);
-  const auto it = palette.find(std::string_view(spec.color).substr(1));
-  if (it == palette.end()) {
-    Fail(spec.where, "skin \"" + skin + "\" has no palette colour \"" + spec.color.substr(1) + "\"");
+std::vector<Color> ResolveColors(const AttachmentSpec& spec, const Palette& palette, const std::string& skin) {
+  std::vector<Color> out;
+  for (const std::string& color : spec.colors) {
+    if (color.empty()) {
+      out.push_back(Color::White());
+    } else if (color[0] != '@') {
+      out.push_back(*Color::Parse(color));
+    } else {
+      const auto it = palette.find(std::string_view(color).substr(1));
+      if (it == palette.end()) {
+        Fail(spec.where, "skin \"" + skin + "\" has no palette colour \"" + color.substr(1) + "\"");
+      }
+      out.push_back(it->second);
+    }
   }
-  return it->second;
+  return out;
 }
 
 struct Keys {
@@ -317,11 +359,8 @@ class SkeletonReader {
         AttachmentSpec spec;
         spec.where = Field(slotAt, item.key());
         data_->attachments_.push_back(std::make_unique<AttachmentData>(
-            ReadAttachment(item.value(), item.key(), folder_, spec.where, spec.color)));
+            ReadAttachment(item.value(), item.key(), folder_, spec.where, spec.colors)));
         spec.data = data_->attachments_.back().get();
-        if (!spec.color.empty() && spec.color[0] != '@' && !Color::Parse(spec.color)) {
-          Fail(Field(spec.where, "color"), "expected a colour or \"@name\" of the palette");
-        }
         if (slotData.FindAttachment(item.key()) < 0) slotData.attachmentNames.push_back(item.key());
         out[static_cast<size_t>(slot)][item.key()] = std::move(spec);
       }
@@ -365,7 +404,7 @@ class SkeletonReader {
         auto found = spec.own[s].find(name);
         const AttachmentSpec* a = found != spec.own[s].end() ? &found->second : nullptr;
         if (!a && (found = defaults_[s].find(name)) != defaults_[s].end()) a = &found->second;
-        if (a) skin.attachments[s][n] = {a->data, ResolveColor(*a, spec.palette, spec.name)};
+        if (a) skin.attachments[s][n] = {a->data, ResolveColors(*a, spec.palette, spec.name)};
       }
       if (!setupNames_[s].empty()) {
         skin.setupAttachment[s] = slot.FindAttachment(setupNames_[s]);

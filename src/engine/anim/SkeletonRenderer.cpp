@@ -27,12 +27,12 @@ void SkeletonRenderer::Draw(Painter& painter, const Projection& projection) cons
   for (size_t s = 0; s < slots.size(); ++s) {
     const SkinAttachment* attachment = skeleton.attachment(static_cast<int>(s));
     if (!attachment) continue;
-    const Color tint = skeleton.DrawColor(static_cast<int>(s), attachment->color) * color;
-    if (tint.a == 0) continue;
     const AttachmentData& a = *attachment->data;
     const BoneWorld& bone = skeleton.world(slots[s].bone);
     const float boneScale = std::sqrt(std::fabs(bone.a * bone.d - bone.b * bone.c));
-    if (a.kind == AttachmentData::Kind::Image) {
+    if (a.isImage()) {
+      const Color tint = skeleton.DrawColor(static_cast<int>(s), attachment->colors[0]) * color;
+      if (tint.a == 0) continue;
       ImageDraw image;
       image.path = a.image;
       image.center = projection.WorldToScreen(object.Apply(bone.Apply(a.center)));
@@ -45,15 +45,20 @@ void SkeletonRenderer::Draw(Painter& painter, const Projection& projection) cons
       painter.DrawImage(image);
       continue;
     }
-    screen_.resize(a.points.size());
-    for (size_t i = 0; i < a.points.size(); ++i) {
-      screen_[i] = projection.WorldToScreen(object.Apply(bone.Apply(a.points[i])));
-    }
-    if (a.kind == AttachmentData::Kind::Outline && a.filled) {
-      painter.FillConvex(screen_, tint);
-    } else {
-      const float thickness = std::max(1.0f, a.lineWidth * boneScale * objectScale * ppu);
-      painter.StrokePolyline(screen_, a.kind == AttachmentData::Kind::Outline, thickness, tint);
+    for (size_t part = 0; part < a.parts.size(); ++part) {
+      const AttachmentPart& shape = a.parts[part];
+      const Color tint = skeleton.DrawColor(static_cast<int>(s), attachment->colors[part]) * color;
+      if (tint.a == 0) continue;
+      screen_.resize(shape.points.size());
+      for (size_t i = 0; i < shape.points.size(); ++i) {
+        screen_[i] = projection.WorldToScreen(object.Apply(bone.Apply(shape.points[i])));
+      }
+      if (shape.kind == AttachmentPart::Kind::Outline && shape.filled) {
+        painter.FillConvex(screen_, tint);
+      } else {
+        const float thickness = std::max(1.0f, shape.lineWidth * boneScale * objectScale * ppu);
+        painter.StrokePolyline(screen_, shape.kind == AttachmentPart::Kind::Outline, thickness, tint);
+      }
     }
   }
 }

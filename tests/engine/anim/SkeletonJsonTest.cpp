@@ -33,6 +33,13 @@ const Malformed kMalformed[] = {
     {"ConcaveFill", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
        "attachments": {"s": {"v": {"type": "polygon", "points": [[0, 0], [2, 0], [1, 0.2], [1, 2]]}}}})",
      "attachments.s.v: a filled outline must be convex"},
+    {"ConcavePartOfAGroup", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+       "attachments": {"s": {"v": {"type": "group", "parts": [{"type": "circle", "radius": 1},
+         {"type": "polygon", "points": [[0, 0], [2, 0], [1, 0.2], [1, 2]]}]}}}})",
+     "attachments.s.v.parts[1]: a filled outline must be convex"},
+    {"GroupInAGroup", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+       "attachments": {"s": {"v": {"type": "group", "parts": [{"type": "group", "parts": []}]}}}})",
+     "attachments.s.v.parts[0].type: a group holds shapes only"},
     {"UnknownType", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
        "attachments": {"s": {"v": {"type": "star"}}}})",
      "attachments.s.v.type: unknown attachment type \"star\""},
@@ -97,7 +104,9 @@ TEST(SkeletonJson, KeysAreStoredOverTheSetupPoseAndShapesBecomeOutlines) {
     "attachments": {"s": {
       "box": {"type": "rectangle", "width": 2, "height": 1, "x": 1, "rotation": 90},
       "limb": {"type": "capsule", "from": [0, 0], "to": [0, -1], "radius": 0.2, "radiusTo": 0.1},
-      "pic": {"type": "image", "path": "pics/a.png", "width": 1, "height": 2}}},
+      "pic": {"type": "image", "path": "pics/a.png", "width": 1, "height": 2},
+      "face": {"type": "group", "x": 1, "color": "#0000ff", "parts": [
+        {"type": "circle", "radius": 0.5}, {"type": "rectangle", "width": 0.2, "height": 0.1, "y": 0.2, "color": "#ffffff"}]}}},
     "events": {"Step": {"int": 3, "string": "left"}},
     "animations": {"wave": {
       "bones": {"arm": {"rotate": [{"time": 0, "value": 10}], "translate": [{"time": 0.2, "x": 1}],
@@ -122,17 +131,24 @@ TEST(SkeletonJson, KeysAreStoredOverTheSetupPoseAndShapesBecomeOutlines) {
 
   const SlotData& slot = data->slots()[0];
   const SkinAttachment& box = data->defaultSkin().attachments[0][static_cast<size_t>(slot.FindAttachment("box"))];
-  ASSERT_EQ(box.data->points.size(), 4u);
+  ASSERT_EQ(box.data->parts.size(), 1u);
+  ASSERT_EQ(box.data->parts[0].points.size(), 4u);
   // 2 x 1 turned a quarter and moved 1 along x: x spans 0.5..1.5, y spans -1..1.
-  for (const Vec2 p : box.data->points) {
+  for (const Vec2 p : box.data->parts[0].points) {
     EXPECT_NEAR(std::fabs(p.x - 1.0f), 0.5f, 1e-5f);
     EXPECT_NEAR(std::fabs(p.y), 1.0f, 1e-5f);
   }
   const SkinAttachment& limb = data->defaultSkin().attachments[0][static_cast<size_t>(slot.FindAttachment("limb"))];
-  EXPECT_GT(limb.data->points.size(), 8u);
+  EXPECT_GT(limb.data->parts[0].points.size(), 8u);
   const SkinAttachment& pic = data->defaultSkin().attachments[0][static_cast<size_t>(slot.FindAttachment("pic"))];
-  EXPECT_EQ(pic.data->kind, AttachmentData::Kind::Image);
+  EXPECT_TRUE(pic.data->isImage());
   EXPECT_EQ(pic.data->image, "/data/anim/pics/a.png");
+  // A group: each part in its own colour (the group's by default), all placed by the group.
+  const SkinAttachment& face = data->defaultSkin().attachments[0][static_cast<size_t>(slot.FindAttachment("face"))];
+  ASSERT_EQ(face.data->parts.size(), 2u);
+  EXPECT_EQ(face.colors, (std::vector<Color>{{0, 0, 255, 255}, {255, 255, 255, 255}}));
+  EXPECT_NEAR(face.data->parts[1].points[0].x, 0.9f, 1e-5f);
+  EXPECT_NEAR(face.data->parts[1].points[0].y, 0.15f, 1e-5f);
   EXPECT_EQ(data->setupPose()[static_cast<size_t>(data->SlotProperty(0)) + 3], 128.0f / 255.0f);
 }
 

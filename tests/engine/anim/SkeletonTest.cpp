@@ -66,15 +66,15 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
   const int hat = data.FindSlot("hat");
   ASSERT_NE(skeleton.attachment(head), nullptr);
   EXPECT_EQ(skeleton.attachment(head)->data->name, "round");
-  EXPECT_EQ(skeleton.attachment(head)->color, Color::White());
+  EXPECT_EQ(skeleton.attachment(head)->colors[0], Color::White());
 
   ASSERT_TRUE(skeleton.SetSkin("Blue"));
   EXPECT_EQ(skeleton.attachment(head)->data->name, "square");
-  EXPECT_EQ(skeleton.attachment(head)->color, (Color{0, 0, 255, 255}));
+  EXPECT_EQ(skeleton.attachment(head)->colors[0], (Color{0, 0, 255, 255}));
   EXPECT_EQ(skeleton.attachment(hat), nullptr);
   // An attachment of the default skin, recoloured by this skin's palette.
   ASSERT_TRUE(skeleton.SetAttachment("head", "round"));
-  EXPECT_EQ(skeleton.attachment(head)->color, (Color{0, 0, 255, 255}));
+  EXPECT_EQ(skeleton.attachment(head)->colors[0], (Color{0, 0, 255, 255}));
 
   ASSERT_TRUE(skeleton.SetSkin("Horned"));
   EXPECT_EQ(skeleton.attachment(head)->data->name, "round");
