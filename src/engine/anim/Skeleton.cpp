@@ -83,7 +83,7 @@ Color Skeleton::DrawColor(int slot, Color attachmentColor) const {
   const float* s = &pose_[static_cast<size_t>(data_->SlotProperty(slot))];
   const float* tint = &pose_[static_cast<size_t>(data_->tintProperty())];
   const float* flash = &pose_[static_cast<size_t>(data_->flashProperty())];
-  const float cover = std::clamp(flash[3], 0.0f, 1.0f);
+  const float cover = data_->slots()[static_cast<size_t>(slot)].flash ? std::clamp(flash[3], 0.0f, 1.0f) : 0.0f;
   float out[4];
   const uint8_t in[4] = {attachmentColor.r, attachmentColor.g, attachmentColor.b, attachmentColor.a};
   for (int i = 0; i < 4; ++i) {

@@ -54,6 +54,7 @@ struct SlotData {
   std::string name;
   int bone = 0;
   Color color = Color::White();
+  bool flash = true;  ///< whether the skeleton's flash covers it (not a shadow, say); its tint always applies
   /// Every attachment name the slot knows (from any skin); attachments are addressed by index into this list.
   std::vector<std::string> attachmentNames;
   int FindAttachment(std::string_view name) const;

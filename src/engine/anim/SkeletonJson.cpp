@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "engine/anim/AnimJson.h"
 
@@ -156,10 +157,29 @@ AttachmentPart ReadPart(const Json& def, const std::string& type, const std::str
   return part;
 }
 
+// "@name" names a palette colour; "@name/AA" the same with its alpha replaced (hex), for glows and shades.
+struct PaletteRef {
+  std::string_view name;
+  std::optional<uint8_t> alpha;
+};
+
+std::optional<PaletteRef> ParsePaletteRef(std::string_view text) {
+  if (text.empty() || text[0] != '@') return std::nullopt;
+  const size_t slash = text.find('/');
+  PaletteRef ref{text.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1), {}};
+  if (ref.name.empty()) return std::nullopt;
+  if (slash != std::string_view::npos) {
+    const auto alpha = Color::Parse("#000000" + std::string(text.substr(slash + 1)));
+    if (!alpha || text.size() - slash != 3) return std::nullopt;
+    ref.alpha = alpha->a;
+  }
+  return ref;
+}
+
 std::string ReadColorSpec(const Json& def, const std::string& where, const std::string& fallback) {
   std::string color = AnimJson::String(def, "color", where, fallback);
-  if (!color.empty() && color[0] != '@' && !Color::Parse(color)) {
-    Fail(Field(where, "color"), "expected a colour or \"@name\" of the palette");
+  if (!color.empty() && !ParsePaletteRef(color) && !Color::Parse(color)) {
+    Fail(Field(where, "color"), "expected a colour, or \"@name\" or \"@name/AA\" of the palette");
   }
   return color;
 }
@@ -216,16 +236,19 @@ Palette ReadPalette(const Json* value, const std::string& where, Palette palette
 std::vector<Color> ResolveColors(const AttachmentSpec& spec, const Palette& palette, const std::string& skin) {
   std::vector<Color> out;
   for (const std::string& color : spec.colors) {
+    const std::optional<PaletteRef> ref = ParsePaletteRef(color);
     if (color.empty()) {
       out.push_back(Color::White());
-    } else if (color[0] != '@') {
+    } else if (!ref) {
       out.push_back(*Color::Parse(color));
     } else {
-      const auto it = palette.find(std::string_view(color).substr(1));
+      const auto it = palette.find(ref->name);
       if (it == palette.end()) {
-        Fail(spec.where, "skin \"" + skin + "\" has no palette colour \"" + color.substr(1) + "\"");
+        Fail(spec.where, "skin \"" + skin + "\" has no palette colour \"" + std::string(ref->name) + "\"");
       }
-      out.push_back(it->second);
+      Color c = it->second;
+      if (ref->alpha) c.a = *ref->alpha;
+      out.push_back(c);
     }
   }
   return out;
@@ -331,7 +354,7 @@ class SkeletonReader {
     for (size_t i = 0; i < slots.size(); ++i) {
       const std::string at = Element("slots", i);
       const Json& s = AnimJson::RequireObject(slots[i], at);
-      AnimJson::OnlyKeys(s, {"name", "bone", "attachment", "color"}, at);
+      AnimJson::OnlyKeys(s, {"name", "bone", "attachment", "color", "flash"}, at);
       SlotData slot;
       slot.name = AnimJson::String(AnimJson::Require(s, "name", at), Field(at, "name"));
       if (data_->FindSlot(slot.name) >= 0) Fail(at, "slot \"" + slot.name + "\" is declared twice");
@@ -339,6 +362,7 @@ class SkeletonReader {
       slot.bone = data_->FindBone(bone);
       if (slot.bone < 0) Fail(Field(at, "bone"), "no bone \"" + bone + "\"");
       if (const Json* c = AnimJson::Optional(s, "color")) slot.color = AnimJson::ColorValue(*c, Field(at, "color"));
+      slot.flash = AnimJson::Boolean(s, "flash", at, true);
       setupNames_.push_back(AnimJson::String(s, "attachment", at, ""));
       data_->slots_.push_back(std::move(slot));
     }

@@ -54,7 +54,8 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
     "bones": [{"name": "root"}],
     "slots": [{"name": "head", "bone": "root", "attachment": "round"}, {"name": "hat", "bone": "root", "attachment": "cap"}],
     "attachments": {
-      "head": {"round": {"type": "circle", "radius": 0.5, "color": "@body"},
+      "head": {"round": {"type": "group", "parts": [{"type": "circle", "radius": 0.5, "color": "@body"},
+                                                     {"type": "circle", "radius": 0.7, "color": "@body/40"}]},
                "square": {"type": "rectangle", "width": 1, "height": 1, "color": "@body"}},
       "hat": {"cap": {"type": "rectangle", "width": 1, "height": 0.2, "color": "#102030"}}},
     "skins": {
@@ -71,9 +72,10 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
   ASSERT_TRUE(skeleton.SetSkin("Blue"));
   EXPECT_EQ(skeleton.attachment(head)->data->name, "square");
   EXPECT_EQ(skeleton.attachment(head)->colors[0], (Color{0, 0, 255, 255}));
+  ASSERT_TRUE(skeleton.SetAttachment("head", "round"));
+  EXPECT_EQ(skeleton.attachment(head)->colors[1], (Color{0, 0, 255, 0x40}));  // its glow: the palette colour, faint
   EXPECT_EQ(skeleton.attachment(hat), nullptr);
   // An attachment of the default skin, recoloured by this skin's palette.
-  ASSERT_TRUE(skeleton.SetAttachment("head", "round"));
   EXPECT_EQ(skeleton.attachment(head)->colors[0], (Color{0, 0, 255, 255}));
 
   ASSERT_TRUE(skeleton.SetSkin("Horned"));
@@ -94,7 +96,7 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
 
 TEST(Skeleton, DrawColourMultipliesSlotAndTintThenFlashCovers) {
   Skeleton skeleton(Rig(R"({"bones": [{"name": "root"}],
-    "slots": [{"name": "body", "bone": "root", "color": "#808080"}]})"));
+    "slots": [{"name": "body", "bone": "root", "color": "#808080"}, {"name": "shadow", "bone": "root", "flash": false}]})"));
   const SkeletonData& data = skeleton.data();
   const Color base{200, 100, 50, 255};
   EXPECT_EQ(skeleton.DrawColor(0, base), (Color{100, 50, 25, 255}));
@@ -105,6 +107,7 @@ TEST(Skeleton, DrawColourMultipliesSlotAndTintThenFlashCovers) {
   flash[0] = flash[1] = flash[2] = 1.0f;
   flash[3] = 1.0f;
   EXPECT_EQ(skeleton.DrawColor(0, base), (Color{255, 255, 255, 128}));
+  EXPECT_EQ(skeleton.DrawColor(1, base), (Color{200, 100, 50, 128}));  // faded with the rest, never flashed
 }
 
 }  // namespace
