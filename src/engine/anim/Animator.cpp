@@ -219,7 +219,7 @@ void Animator::Step(float deltaTime) {
   // The tracks move with the states' clocks; a state entered below starts its animation at 0 like its clock.
   if (skeleton_) {
     skeleton_->state().timeScale = Sanitized(speed);
-    skeleton_->Update(Sanitized(deltaTime));
+    skeleton_->AdvanceTime(Sanitized(deltaTime));
   }
   for (size_t l = 0; l < layers_.size(); ++l) {
     const AnimatorLayer& layer = controller_->layers()[l];

@@ -76,7 +76,7 @@ void SkeletonAnimation::RemovePoseListener(int id) {
   std::erase_if(poseListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void SkeletonAnimation::Update(float deltaTime) {
+void SkeletonAnimation::AdvanceTime(float deltaTime) {
   if (state_) state_->Update(deltaTime);
 }
 
@@ -92,7 +92,7 @@ void SkeletonAnimation::Pose() {
 void SkeletonAnimation::LateUpdate() {
   if (driven_ || !state_) return;
   state_->timeScale = timeScale;
-  Advance(app().time().deltaTime);
+  Step(app().time().deltaTime);
 }
 
 Vec2 SkeletonAnimation::BoneToWorld(int bone, Vec2 local) const {

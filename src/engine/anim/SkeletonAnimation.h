@@ -53,11 +53,11 @@ class SkeletonAnimation : public Component {
   void RemovePoseListener(int id);
 
   /// Time passes on every track.
-  void Update(float deltaTime);
+  void AdvanceTime(float deltaTime);
   /// Poses the skeleton from what the tracks play now and hands on the notices collected since the last pose.
   void Pose();
-  void Advance(float deltaTime) {
-    Update(deltaTime);
+  void Step(float deltaTime) {
+    AdvanceTime(deltaTime);
     Pose();
   }
 
