@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/LogCapture.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -194,7 +195,7 @@ TEST_F(AnimatorSkeleton, EventsOfTheDrivenSkeletonReachItsListeners) {
 }
 
 TEST_F(AnimatorSkeleton, UnknownSkinWarnsOnceAndKeepsTheDefault) {
-  LogCapture log(app_.log());
+  Base::LogCapture log(app_.log());
   Object& figure = Figure("Nobody");
   auto& skeleton = *figure.GetComponent<SkeletonAnimation>();
   Frames(1);
