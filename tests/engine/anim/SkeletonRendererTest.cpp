@@ -1,5 +1,8 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/anim/SkeletonAnimation.h"
@@ -104,6 +107,34 @@ TEST_F(SkeletonRendering, FlashCoversAndTintFadesEverySlot) {
   figure_->GetComponent<SkeletonRenderer>()->color = Color{255, 255, 255, 0};
   Frame();
   EXPECT_EQ(At({2.0f, 0.0f}), kBackground);
+}
+
+TEST_F(SkeletonRendering, ImageAttachmentsDrawOnTheirBoneAndMirror) {
+  // A 2x1 picture, red on the left and blue on the right, 2 units wide on the arm.
+  const auto file = std::filesystem::temp_directory_path() / ("orvane-pic-" + std::to_string(getpid()) + ".png");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect left{0, 0, 1, 1};
+  SDL_Rect right{1, 0, 1, 1};
+  SDL_FillRect(surface, &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+  SDL_FillRect(surface, &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+  ASSERT_EQ(IMG_SavePNG(surface, file.c_str()), 0);
+  SDL_FreeSurface(surface);
+  std::string error;
+  auto data = SkeletonJson::Parse(R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 2}],
+    "slots": [{"name": "pic", "bone": "arm", "attachment": "pic"}],
+    "attachments": {"pic": {"pic": {"type": "image", "path": ")" + file.filename().string() +
+                                      R"(", "width": 2, "height": 1}}}})",
+                                  error, "", file.parent_path());
+  ASSERT_TRUE(data) << error;
+  animation_->SetSkeleton(data);
+  Frame();
+  EXPECT_EQ(At({1.5f, 0.0f}), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(At({2.5f, 0.0f}), (Color{0, 0, 255, 255}));
+  figure_->transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
+  Frame();
+  EXPECT_EQ(At({-1.5f, 0.0f}), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(At({-2.5f, 0.0f}), (Color{0, 0, 255, 255}));
+  std::filesystem::remove(file);
 }
 
 }  // namespace
