@@ -4,8 +4,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ui/EventSystem.h"
+#include "game/combat/ControlsDeviceFollower.h"
+#include "game/combat/ControlsHelp.h"
 #include "game/combat/ControlsManager.h"
 #include "game/combat/Joystick.h"
+#include "game/combat/KeyNames.h"
 #include "game/combat/TouchButton.h"
 #include "game/session/DataPaths.h"
 #include "game/session/JsonData.h"
@@ -41,6 +44,31 @@ bool ReadPlacement(const Json& node, ControlsLayout::Placement& out, std::string
   if (!ReadVec2(node, "size", out.size) || out.size.x <= 0 || out.size.y <= 0) {
     error = name + ": \"size\" must be two positive numbers (pixels)";
     return false;
+  }
+  return true;
+}
+
+// "buttons": {"Name": ["key", ...], ...}; absent keeps the engine's bindings alone.
+bool ReadBindings(const Json& root, std::map<std::string, std::vector<Engine::Key>>& out, std::string& error) {
+  if (!root.contains("buttons")) return true;
+  if (!root["buttons"].is_object()) {
+    error = "\"buttons\" must be an object of button names";
+    return false;
+  }
+  for (const auto& [name, keys] : root["buttons"].items()) {
+    std::vector<Engine::Key>& bound = out[name];
+    if (!keys.is_array() || keys.empty()) {
+      error = "buttons: \"" + name + "\" must list its keys";
+      return false;
+    }
+    for (const Json& word : keys) {
+      const Engine::Key key = word.is_string() ? KeyNames::Parse(word.get<std::string>()) : Engine::Key::None;
+      if (key == Engine::Key::None) {
+        error = "buttons: \"" + name + "\": " + word.dump() + " is not a key";
+        return false;
+      }
+      bound.push_back(key);
+    }
   }
   return true;
 }
@@ -121,7 +149,9 @@ std::optional<ControlsLayout> ControlsLayout::Parse(const std::string& json, std
       !ReadStick(root, "moveStick", layout.moveStick, error) || !ReadStick(root, "shootStick", layout.shootStick, error) ||
       !ReadButton(root, "fire", layout.fire, error) || !ReadButton(root, "jump", layout.jump, error) ||
       !ReadButton(root, "scoreboard", layout.scoreboard, error) || !ReadButton(root, "melee", layout.melee, error) ||
-      !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error)) {
+      !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error) ||
+      !ReadButton(root, "help", layout.help, error) ||
+      !ReadBindings(root, layout.buttons, error)) {
     return std::nullopt;
   }
   return layout;
@@ -132,6 +162,9 @@ std::optional<ControlsLayout> ControlsLayout::Load(const std::filesystem::path& 
 }
 
 ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel) const {
+  Engine::InputBindings& bindings = scene.app().input().bindings();
+  for (const auto& [name, keys] : buttons) bindings.SetButton(name, {keys});
+  auto& follower = scene.CreateObject("ControlsDeviceFollower").AddComponent<ControlsDeviceFollower>();
   if (!scene.FindObjectOfType<Engine::EventSystem>()) {
     scene.CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
   }
@@ -145,10 +178,22 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   TouchButton& meleeButton = AddButton(scene, "MeleeButton", panel.transform(), melee);
   TouchButton& grenadeButton = AddButton(scene, "GrenadeButton", panel.transform(), grenade);
   TouchButton& kitButton = AddButton(scene, "HealthKitButton", panel.transform(), healthKit);
+  TouchButton& helpButton = AddButton(scene, "HelpButton", panel.transform(), help);
 
   ControlsManager& controls = scene.CreateObject("ControlsManager").AddComponent<ControlsManager>();
   controls.moveStick = &move;
   controls.shootStick = &shoot;
+  controls.touchPanel = &panel;
+  follower.controls = &controls;
+
+  ControlsHelp& helpPanel = scene.CreateObject("ControlsHelp").AddComponent<ControlsHelp>();
+  helpPanel.controls = &controls;
+  helpPanel.sortingOrder = kSortingOrder + 10;
+  helpPanel.touchLabels = {jump.label,      fire.label,       melee.label, grenade.label,
+                           healthKit.label, scoreboard.label, help.label};
+  helpButton.onHold = [&helpPanel](bool held) {
+    if (held) helpPanel.open = !helpPanel.open;
+  };
   controls.enableMoveStickJumping = enableMoveStickJumping;
   controls.jumpingYStart = jumpingYStart;
   controls.jumpingThreshold = jumpingThreshold;

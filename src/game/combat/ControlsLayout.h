@@ -1,11 +1,15 @@
 #pragma once
 // The on-screen controls of the match and the controls' settings, as data (data/controls.json), and the scene
 // objects built from them: the panel "MobileControls" with the move and shoot sticks and the fire, jump,
-// scoreboard, melee, grenade and health-kit buttons, and the ControlsManager that reads them.
+// scoreboard, melee, grenade, health-kit and help buttons, the ControlsManager that reads them, and the help
+// overlay.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/input/InputState.h"
 #include "engine/math/Mathf.h"
 
 namespace Engine {
@@ -49,6 +53,11 @@ struct ControlsLayout {
   Button melee;
   Button grenade;
   Button healthKit;
+  /// Opens and closes the help overlay.
+  Button help;
+  /// The game's named buttons and the keys behind each (key words as KeyNames reads them); they replace the
+  /// engine's bindings of the same names.
+  std::map<std::string, std::vector<Engine::Key>> buttons;
 
   /// The layout of a controls file; nothing, with `error` naming the field, when a value is missing or wrong.
   static std::optional<ControlsLayout> Parse(const std::string& json, std::string& error);
@@ -61,8 +70,10 @@ struct ControlsLayout {
     /// The on-screen controls' panel; none when the layout could not be used.
     Engine::Object* panel;
   };
-  /// Builds the controls into `scene`: an event system first when the scene has none (so that pointer events
-  /// reach the sticks before they are read), the panel (active when `showPanel` is set), then the manager.
+  /// Builds the controls into `scene`: the device follower, an event system when the scene has none (so that
+  /// the mode is chosen before pointer events are handed out, and those reach the sticks before they are read),
+  /// the panel (active when `showPanel` is set), then the manager; and binds the named buttons in the
+  /// application's input.
   Built Build(Engine::Scene& scene, bool showPanel) const;
   /// Builds the layout of `file`; when it cannot be used the error is logged and the manager has no on-screen
   /// controls (keyboard mode still works).

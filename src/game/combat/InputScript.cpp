@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "game/combat/KeyNames.h"
 #include "game/session/JsonData.h"
 
 namespace Orvane {
@@ -14,23 +15,15 @@ namespace {
 
 using Engine::Key;
 
-struct NamedKey {
+struct Action {
   const char* name;
   Key key;
 };
 
-// Actions first: they name the key of the engine's button or axis they stand for.
-constexpr NamedKey kNames[] = {
-    {"jump", Key::Space},      {"fire", Key::Mouse0},       {"melee", Key::Mouse1},       {"grenade", Key::Mouse2},
-    {"scoreboard", Key::Tab},  {"pause", Key::Escape},      {"left", Key::Left},          {"right", Key::Right},
-    {"up", Key::Up},           {"down", Key::Down},         {"space", Key::Space},        {"tab", Key::Tab},
-    {"escape", Key::Escape},   {"return", Key::Return},     {"backspace", Key::Backspace}, {"lshift", Key::LeftShift},
-    {"rshift", Key::RightShift}, {"lctrl", Key::LeftControl}, {"rctrl", Key::RightControl}, {"mouse0", Key::Mouse0},
-    {"mouse1", Key::Mouse1},   {"mouse2", Key::Mouse2},     {"pad-a", Key::GamepadA},    {"pad-b", Key::GamepadB},
-    {"pad-x", Key::GamepadX},  {"pad-y", Key::GamepadY},    {"pad-back", Key::GamepadBack},
-    {"pad-start", Key::GamepadStart}, {"pad-lb", Key::GamepadLeftShoulder}, {"pad-rb", Key::GamepadRightShoulder},
-    {"pad-lt", Key::GamepadLeftTrigger}, {"pad-rt", Key::GamepadRightTrigger}, {"pad-up", Key::GamepadDpadUp},
-    {"pad-down", Key::GamepadDpadDown}, {"pad-left", Key::GamepadDpadLeft}, {"pad-right", Key::GamepadDpadRight},
+// Each stands for a key of the engine's button or axis it names.
+constexpr Action kActions[] = {
+    {"jump", Key::Space},     {"fire", Key::Mouse0}, {"melee", Key::Mouse1},
+    {"grenade", Key::Mouse2}, {"scoreboard", Key::Tab}, {"pause", Key::Escape},
 };
 
 std::optional<double> Number(std::string_view text) {
@@ -129,25 +122,13 @@ bool ParseWords(std::istringstream& words, InputScript::Line& line, std::string&
 
 }  // namespace
 
-Key InputScript::KeyNamed(std::string word) {
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z') {
-    return static_cast<Key>(static_cast<int>(Key::A) + (word[0] - 'a'));
+Key InputScript::KeyNamed(const std::string& word) {
+  std::string lower = word;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const Action& action : kActions) {
+    if (lower == action.name) return action.key;
   }
-  if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') {
-    return static_cast<Key>(static_cast<int>(Key::Alpha0) + (word[0] - '0'));
-  }
-  if (word.size() >= 2 && word.size() <= 3 && word[0] == 'f') {
-    int n = 0;
-    const auto [end, status] = std::from_chars(word.data() + 1, word.data() + word.size(), n);
-    if (status == std::errc() && end == word.data() + word.size() && n >= 1 && n <= 12) {
-      return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
-    }
-  }
-  for (const NamedKey& named : kNames) {
-    if (word == named.name) return named.key;
-  }
-  return Key::None;
+  return KeyNames::Parse(lower);
 }
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error, const std::string& where) {

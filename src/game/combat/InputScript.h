@@ -11,12 +11,10 @@
 //
 // A line holds from <= clock < to; a line that begins and ends between two frames is a tap there, which the
 // engine reads as one frame's press. Keys of overlapping lines add up; of several aims (or stick positions)
-// the line listed last wins. Words: the engine's key names (a-z, 0-9, left, right, up, down, space, tab,
-// escape, return, backspace, lshift, rshift, lctrl, rctrl, mouse0-2, f1-f12) and gamepad buttons (pad-a,
-// pad-b, pad-x, pad-y, pad-back, pad-start, pad-lb, pad-rb, pad-lt, pad-rt, pad-up, pad-down, pad-left,
-// pad-right), the actions jump (space), fire (mouse0), melee (mouse1), grenade (mouse2), scoreboard (tab) and
-// pause (escape), in any case; aim=X,Y (world units), move=X,Y and look=X,Y (the left and right sticks, each
-// -1 to 1, y up). '#' starts a comment.
+// the line listed last wins. Words: key names as KeyNames reads them (a-z, 0-9, f1-f12, left, space, mouse0,
+// pad-a, pad-rt, ...), the actions jump (space), fire (mouse0), melee (mouse1), grenade (mouse2), scoreboard
+// (tab) and pause (escape), in any case; aim=X,Y (world units), move=X,Y and look=X,Y (the left and right
+// sticks, each -1 to 1, y up). '#' starts a comment.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,8 +44,8 @@ struct InputScript {
                                           const std::string& where = "line ");
   /// Parse of the file's text; `error` = "FILE:N: why", or "cannot read FILE".
   static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
-  /// The word's key ("right", "Jump", "mouse0"...), or Key::None.
-  static Engine::Key KeyNamed(std::string word);
+  /// The key of a word (an action, or a key's name as KeyNames reads it), or Key::None.
+  static Engine::Key KeyNamed(const std::string& word);
 };
 
 }  // namespace Orvane

@@ -39,6 +39,11 @@ void Joystick::OnDrag(const Engine::PointerEvent& event) {
 
 void Joystick::OnPointerUp(const Engine::PointerEvent&) { isHolding = false; }
 
+void Joystick::OnDisable() {
+  isHolding = false;
+  Update();
+}
+
 void Joystick::Update() {
   Engine::Vec2 p = isHolding || !snapsBack ? inputPos_ : Engine::Vec2(0.0f);
   const float length = glm::length(p);

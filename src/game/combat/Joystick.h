@@ -35,6 +35,8 @@ class Joystick : public Engine::UIWidget {
 
   void Awake() override;
   void Update() override;
+  /// Hidden, it lets go: no finger can hold it, and its release will not come.
+  void OnDisable() override;
 
   void OnPointerDown(const Engine::PointerEvent& event) override;
   void OnDrag(const Engine::PointerEvent& event) override;

@@ -1,7 +1,6 @@
 #pragma once
-// What the local player's controls hold in one frame, as the combatant's per-frame step reads it. Touch and
-// keyboard sources fill the same record; the combatant picks the touch or the keyboard values by the match's
-// useMobileControls.
+// What the local player's controls hold in one frame, as the combatant's per-frame step reads it. Touch,
+// gamepad and keyboard sources fill the same record; `stickControls` tells the combatant which values apply.
 #include <array>
 #include <optional>
 
@@ -20,9 +19,13 @@ struct PlayerInput {
   bool jump = false;
   /// The fire button is held.
   bool shootingplayer = false;
-  /// Touch aim: the shoot stick's values, each -1..1; (0, 0) when it is released and centred.
+  /// Stick aim: the shoot stick's values (the right stick's with a gamepad), each -1..1; (0, 0) when the shoot
+  /// stick is released and centred.
   float aimX = 0.0f;
   float aimY = 0.0f;
+  /// Aim with (aimX, aimY) and move with the smoothed axes, as on a touch screen or a gamepad; otherwise aim at
+  /// the pointer and move with the raw axes, as with keyboard and mouse.
+  bool stickControls = false;
   /// Keyboard aim: the pointer in screen pixels, origin at the bottom left.
   Engine::Vec2 pointer{0.0f};
   /// Keyboard aim at this world point instead of the pointer's (scripted input); none aims with the pointer.

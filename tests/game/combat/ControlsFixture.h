@@ -45,7 +45,7 @@ class ControlsFixture : public ::testing::Test {
     const ControlsLayout::Built built = layout_.Build(app_->scene(), touch);
     controls_ = &built.manager;
     panel_ = built.panel;
-    controls_->mobileControls = touch;
+    controls_->SetMobileControls(touch);
   }
 
   Engine::Object& panel() const { return *panel_; }

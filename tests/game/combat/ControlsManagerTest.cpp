@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ui/UIButton.h"
 #include "game/combat/ControlsFixture.h"
 
 namespace Orvane {
@@ -38,16 +39,7 @@ TEST_F(ControlsTouch, AxesAreTheMoveSticksValuesAndTheirSigns) {
   EXPECT_EQ(controls_->verticalRaw, 0.0f);
 }
 
-TEST_F(ControlsTouch, OnlyTheEmoteKeysReachTouchMode) {
-  Keys({Key::D, Key::Space, Key::Tab, Key::Q, Key::E, Key::H, Key::Alpha2});
-  const PlayerInput read = controls_->Read();
-  EXPECT_EQ(read.horizontal, 0.0f);
-  EXPECT_EQ(read.horizontalRaw, 0.0f);
-  EXPECT_FALSE(read.jump);
-  EXPECT_FALSE(controls_->showScoreboard);
-  EXPECT_FALSE(read.meleePressed || read.grenadePressed || read.healthKitPressed);
-  EXPECT_EQ(read.emotePressed, (std::array<bool, 3>{false, true, false}));
-}
+TEST_F(ControlsTouch, TheRecordAimsWithTheStick) { EXPECT_TRUE(controls_->Read().stickControls); }
 
 TEST_F(ControlsTouch, AimIsTheShootSticksValuesAndAReleasedStickThatSnapsBackAimsNowhere) {
   Pointer(At(shootStick(), Vec2(-0.3f, 0.4f) * shootStick().restriction), true);
@@ -325,9 +317,9 @@ TEST_F(ControlsKeyboard, TheMouseButtonFiresUnlessItPressedAWidget) {
   Pointer(open, false);
   EXPECT_FALSE(controls_->shootingplayer);
 
-  // A widget that takes the pointer (here the shown stick) keeps the press from firing until it is let go.
-  panel().SetActive(true);
-  Pointer(CentreOf(moveStick()), true);
+  // A widget that takes the pointer (a menu's button) keeps the press from firing until it is let go.
+  Engine::UIButton& menuButton = app_->scene().CreateObject("Menu Button").AddComponent<Engine::UIButton>();
+  Pointer(CentreOf(menuButton), true);
   Pointer(open, true);
   EXPECT_FALSE(controls_->shootingplayer);
   Pointer(open, false);
@@ -344,10 +336,122 @@ TEST_F(ControlsKeyboard, TheFireButtonStillFires) {
   EXPECT_FALSE(controls_->shootingplayer);
 }
 
-TEST_F(ControlsKeyboard, AimComesFromTheShootStickInEitherMode) {
-  panel().SetActive(true);
-  Pointer(At(shootStick(), Vec2(0.0f, -0.5f) * shootStick().restriction), true);
-  EXPECT_NEAR(controls_->aimY, -0.5f, 1e-5f);
+TEST_F(ControlsKeyboard, AimsWithThePointer) {
+  Pointer(Vec2(900.0f, 500.0f), false);
+  const PlayerInput read = controls_->Read();
+  EXPECT_FALSE(read.stickControls);
+  EXPECT_EQ(read.pointer, Vec2(900.0f, 500.0f));
+}
+
+// Every kind of control works at once: the controls follow what the player used last, within the frame.
+class ControlsSwitching : public ControlsFixture {
+ protected:
+  void Start(bool touch) { Build(touch); }
+  void ExpectMode(ControlsMode mode) {
+    EXPECT_EQ(controls_->mode(), mode);
+    EXPECT_EQ(panel().activeSelf(), mode == ControlsMode::Touch) << "the panel shows in touch mode only";
+    EXPECT_EQ(controls_->Read().stickControls, mode != ControlsMode::Keyboard);
+  }
+  void PadStick(Engine::GamepadAxis axis, float value) {
+    Engine::InputState state;
+    state.SetAxis(axis, value);
+    input_->Queue(state);
+    Tick();
+  }
+};
+
+TEST_F(ControlsSwitching, AKeyLeavesTouchModeInTheFrameItIsPressed) {
+  Start(true);
+  Tick(3);
+  ExpectMode(ControlsMode::Touch);
+  Keys({Key::D});
+  ExpectMode(ControlsMode::Keyboard);
+  EXPECT_EQ(controls_->horizontalRaw, 1.0f) << "read at once";
+}
+
+TEST_F(ControlsSwitching, TheFirstTouchOnTheHiddenPanelShowsItAndCounts) {
+  Start(false);
+  ExpectMode(ControlsMode::Keyboard);
+  const Vec2 fire = CentreOf(button("FireButton"));
+  Fingers({Down(1, fire), Up(1, fire)});  // a tap shorter than a frame
+  ExpectMode(ControlsMode::Touch);
+  EXPECT_TRUE(controls_->shootingplayer) << "the button under the first finger got it";
+  Tick();
+  EXPECT_FALSE(controls_->shootingplayer);
+}
+
+TEST_F(ControlsSwitching, TheGamepadMovesWithItsLeftStickAndAimsWithItsRightOne) {
+  Start(false);
+  PadStick(Engine::GamepadAxis::RightX, -0.9f);
+  ExpectMode(ControlsMode::Gamepad);
+  EXPECT_FLOAT_EQ(controls_->aimX, -0.9f);
+  PadStick(Engine::GamepadAxis::RightY, 0.1f);  // the right stick let go, all but a little
+  EXPECT_FLOAT_EQ(controls_->aimX, -0.9f) << "the aim stays where it pointed";
+  EXPECT_FLOAT_EQ(controls_->aimY, 0.0f);
+  PadStick(Engine::GamepadAxis::LeftX, 0.6f);
+  EXPECT_EQ(controls_->horizontalRaw, 1.0f);
+  EXPECT_NEAR(controls_->horizontal, (0.6f - 0.2f) / 0.8f, 1e-5f) << "through the axis' dead zone";
+  const Vec2 away(640.0f, 400.0f);
+  Pointer(away, false);  // the mouse moves
+  ExpectMode(ControlsMode::Keyboard);
+}
+
+struct PadCase {
+  const char* name;
+  Key button;
+  bool PlayerInput::*pressed;
+};
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlsGamepadButtons : public ControlsSwitching, public ::testing::WithParamInterface<PadCase> {};
+
+// The pad's buttons reach the record as the same actions as the keys.
+TEST_P(ControlsGamepadButtons, ArePressedOnceAsTheirKeysAre) {
+  Start(false);
+  input_->QueueKeys({GetParam().button}, 2);
+  Tick();
+  ExpectMode(ControlsMode::Gamepad);
+  EXPECT_TRUE(controls_->Read().*GetParam().pressed);
+  Tick();
+  EXPECT_EQ(controls_->Read().*GetParam().pressed, GetParam().pressed == &PlayerInput::jump ||
+                                                       GetParam().pressed == &PlayerInput::shootingplayer)
+      << "held ones stay, pressed ones are pressed once";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsCases, ControlsGamepadButtons,
+                         ::testing::Values(PadCase{"AJumps", Key::GamepadA, &PlayerInput::jump},
+                                           PadCase{"RightTriggerFires", Key::GamepadRightTrigger,
+                                                   &PlayerInput::shootingplayer},
+                                           PadCase{"XStrikes", Key::GamepadX, &PlayerInput::meleePressed},
+                                           PadCase{"LeftTriggerThrows", Key::GamepadLeftTrigger,
+                                                   &PlayerInput::grenadePressed},
+                                           PadCase{"YUsesAKit", Key::GamepadY, &PlayerInput::healthKitPressed}));
+
+TEST_F(ControlsSwitching, ThePadsShouldersAndBEmote) {
+  Start(false);
+  input_->QueueKeys({Key::GamepadLeftShoulder, Key::GamepadRightShoulder, Key::GamepadB});
+  Tick();
+  EXPECT_EQ(controls_->Read().emotePressed, (std::array<bool, 3>{true, true, true}));
+}
+
+TEST_F(ControlsSwitching, WithTouchControlsChosenTheMouseWorksThemAsAFinger) {
+  Start(true);
+  Keys({Key::W});
+  ExpectMode(ControlsMode::Keyboard);
+  const Vec2 fire = CentreOf(button("FireButton"));
+  Pointer(fire, true);  // the mouse comes back: touch mode, and the press goes to the button
+  ExpectMode(ControlsMode::Touch);
+  EXPECT_TRUE(controls_->shootingplayer);
+}
+
+TEST_F(ControlsSwitching, HiddenWhileHeldTheSticksLetGo) {
+  Start(true);
+  Fingers({Down(4, At(moveStick(), Vec2(0.8f, 0.0f) * moveStick().restriction))});
+  EXPECT_TRUE(moveStick().isHolding);
+  Keys({Key::A});
+  EXPECT_FALSE(moveStick().isHolding);
+  EXPECT_EQ(moveStick().xValue, 0.0f);
+  EXPECT_EQ(controls_->horizontalRaw, -1.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/SdlRenderer.h"
+#include "game/combat/ControlsHelp.h"
 #include "game/combat/ControlsFixture.h"
 
 namespace Orvane {
@@ -57,6 +58,41 @@ TEST_F(ControlsRender, KnobsFollowFingersAndHeldButtonsLightUp) {
   EXPECT_GT(At(fire + Vec2(0.0f, 0.35f * button("FireButton").size.y)), fireIdle) << "held, it lights up";
   EXPECT_TRUE(renderer_->SavePng(::testing::TempDir() + "/orvane-controls-fire-held.png"));
 }
+
+std::string ModeName(const ::testing::TestParamInfo<ControlsMode>& info);
+
+// The help overlay in each mode, over the on-screen controls where they show.
+class ControlsHelpRender : public ControlsRender, public ::testing::WithParamInterface<ControlsMode> {};
+
+TEST_P(ControlsHelpRender, ListsTheActionsOfTheControlsInUseOverTheMatch) {
+  const ControlsMode mode = GetParam();
+  if (mode == ControlsMode::Gamepad) {
+    input_->QueueKeys({Engine::Key::GamepadStart});
+  } else if (mode == ControlsMode::Keyboard) {
+    input_->QueueKeys({Engine::Key::W});
+  }
+  controls_->SetMobileControls(mode == ControlsMode::Touch);
+  Tick();
+  ASSERT_EQ(controls_->mode(), mode);
+  const Vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
+  EXPECT_GT(At(centre + Vec2(-250.0f, 0.0f)), 0) << "the panel is drawn";
+  const std::string name = ModeName(::testing::TestParamInfo<ControlsMode>(mode, 0));
+  EXPECT_TRUE(renderer_->SavePng(::testing::TempDir() + "/orvane-controls-help-" + name + ".png"));
+
+  auto& help = *app_->scene().Find("ControlsHelp")->GetComponent<ControlsHelp>();
+  help.open = false;
+  Tick();
+  EXPECT_EQ(At(centre + Vec2(-250.0f, 0.0f)), 0) << "closed, it draws nothing there";
+}
+
+std::string ModeName(const ::testing::TestParamInfo<ControlsMode>& info) {
+  static constexpr const char* kNames[] = {"Keyboard", "Gamepad", "Touch"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsCases, ControlsHelpRender,
+                         ::testing::Values(ControlsMode::Keyboard, ControlsMode::Gamepad, ControlsMode::Touch),
+                         ModeName);
 
 }  // namespace
 }  // namespace Orvane

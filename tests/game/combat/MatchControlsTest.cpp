@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/combat/ControlsHelp.h"
 #include "game/combat/ControlsManager.h"
 #include "game/combat/InputScriptBackend.h"
 #include "game/combat/Joystick.h"
@@ -47,7 +48,7 @@ TEST_F(MatchControls, TheSceneHasOneControlsManagerInTheMatchsMode) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(gm().controlsManager, static_cast<PlayerControls*>(all.front()));
   EXPECT_FALSE(gm().useMobileControls) << "data/match.json";
-  EXPECT_FALSE(controls().mobileControls);
+  EXPECT_FALSE(controls().mobileControls());
   ASSERT_NE(controls().moveStick, nullptr);
   ASSERT_NE(controls().shootStick, nullptr);
   const Engine::Object& panel = controls().moveStick->transform().parent()->object();
@@ -73,6 +74,19 @@ TEST_F(MatchControls, AScriptHoldsItsKeysOnTheMatchClock) {
   EXPECT_LE(rightFrames, 121);
   EXPECT_EQ(jumpFrames, 1) << "a tap shorter than a frame is one frame's press";
   EXPECT_EQ(controls().horizontalRaw, 0.0f);
+}
+
+TEST_F(MatchControls, TheHelpIsOpenUntilTheFightBegins) {
+  Start();
+  ControlsHelp* help = match_.On(0, [&] { return match_.peer(0).scene().FindObjectOfType<ControlsHelp>(); });
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->open) << "during the countdown";
+  const auto fighting = [&] { return match_.On(0, [&] { return gm().countdown() <= 0.0f; }); };
+  ASSERT_TRUE(harness_.StepUntil(fighting, kFrames));
+  harness_.Step();
+  EXPECT_FALSE(help->open);
+  harness_.Step(30);
+  EXPECT_FALSE(help->open) << "closed once, then the player's to open";
 }
 
 }  // namespace
