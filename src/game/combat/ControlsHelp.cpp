@@ -13,7 +13,6 @@ namespace {
 
 using Engine::Key;
 
-constexpr float kRowHeight = 30.0f;
 constexpr float kTitleHeight = 46.0f;
 constexpr float kPadding = 22.0f;
 constexpr float kFontSize = 20.0f;
@@ -91,7 +90,7 @@ std::string Emotes(const Engine::InputBindings& bindings, ControlsMode mode) {
 
 ControlsHelp::ControlsHelp() {
   raycastTarget = false;
-  size = Engine::Vec2(560.0f, 0.0f);
+  size = Engine::Vec2(560.0f, 420.0f);
 }
 
 ControlsHelp::Rows ControlsHelp::RowsFor(ControlsMode mode, const Engine::InputBindings& bindings) const {
@@ -142,10 +141,11 @@ void ControlsHelp::Draw(Engine::Painter& painter, const Engine::Projection&) con
     return;
   }
   const Rows rows = RowsFor(mode, input.bindings());
-  const Engine::Vec2 screen(static_cast<float>(painter.width()), static_cast<float>(painter.height()));
-  const Engine::Vec2 panel(size.x, kTitleHeight + kRowHeight * static_cast<float>(rows.size()) + kPadding);
-  const Engine::Vec2 lo = anchor * screen + position - panel * 0.5f;
-  const Engine::Vec2 hi = lo + panel;
+  const Engine::ScreenRect rect = RectOn(painter.width(), painter.height());
+  const Engine::Vec2 lo = rect.min;
+  const Engine::Vec2 hi = rect.min + rect.size;
+  // The rows share the height under the title.
+  const float rowHeight = (size.y - kTitleHeight - kPadding) / static_cast<float>(std::max<size_t>(rows.size(), 1));
   const Engine::Vec2 box[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
   painter.FillConvex(box, kPanel);
   const Engine::Vec2 rule[] = {{lo.x, hi.y - 3.0f}, {hi.x, hi.y - 3.0f}, hi, {lo.x, hi.y}};
@@ -159,7 +159,7 @@ void ControlsHelp::Draw(Engine::Painter& painter, const Engine::Projection&) con
   title.anchor = Engine::Vec2((lo.x + hi.x) * 0.5f, hi.y - kTitleHeight * 0.5f - 2.0f);
   painter.DrawText(title);
 
-  float y = hi.y - kTitleHeight - kRowHeight * 0.5f;
+  float y = hi.y - kTitleHeight - rowHeight * 0.5f;
   for (const auto& [action, how] : rows) {
     Engine::TextDraw name;
     name.runs = Engine::TextMarkup::Parse(action, kAction);
@@ -174,7 +174,7 @@ void ControlsHelp::Draw(Engine::Painter& painter, const Engine::Projection&) con
     keys.alignment = Engine::TextAlignment::Left;
     keys.anchor = Engine::Vec2(lo.x + size.x * 0.36f + 18.0f, y);
     painter.DrawText(keys);
-    y -= kRowHeight;
+    y -= rowHeight;
   }
 }
 

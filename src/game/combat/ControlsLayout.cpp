@@ -103,10 +103,15 @@ bool ReadButton(const Json& root, const char* name, ControlsLayout::Button& out,
          ReadOptional(*node, "fontSize", out.fontSize, error, name);
 }
 
+bool ReadHelpPanel(const Json& root, ControlsLayout::Placement& out, std::string& error) {
+  const Json* node = Section(root, "helpPanel", error);
+  return node && ReadPlacement(*node, out, error, "helpPanel");
+}
+
 template <class W>
-W& AddWidget(Engine::Scene& scene, const char* name, Engine::Transform& parent,
+W& AddWidget(Engine::Scene& scene, const char* name, Engine::Transform* parent,
              const ControlsLayout::Placement& placement) {
-  W& widget = scene.CreateObject(name, &parent).AddComponent<W>();
+  W& widget = scene.CreateObject(name, parent).AddComponent<W>();
   widget.anchor = placement.anchor;
   widget.position = placement.position;
   widget.size = placement.size;
@@ -118,7 +123,7 @@ Joystick& AddStick(Engine::Scene& scene, const char* name, Engine::Transform& pa
                    const ControlsLayout::Stick& layout) {
   // The knob exists before the stick is set up, which centres it.
   Engine::Scene::ConstructionScope building(scene);
-  Joystick& stick = AddWidget<Joystick>(scene, name, parent, layout.placement);
+  Joystick& stick = AddWidget<Joystick>(scene, name, &parent, layout.placement);
   stick.restriction = layout.restriction;
   stick.snapsBack = layout.snapsBack;
   stick.knobRadius = layout.knobRadius;
@@ -128,7 +133,7 @@ Joystick& AddStick(Engine::Scene& scene, const char* name, Engine::Transform& pa
 
 TouchButton& AddButton(Engine::Scene& scene, const char* name, Engine::Transform& parent,
                        const ControlsLayout::Button& layout) {
-  TouchButton& button = AddWidget<TouchButton>(scene, name, parent, layout.placement);
+  TouchButton& button = AddWidget<TouchButton>(scene, name, &parent, layout.placement);
   button.label = layout.label;
   button.fontSize = layout.fontSize;
   return button;
@@ -150,7 +155,7 @@ std::optional<ControlsLayout> ControlsLayout::Parse(const std::string& json, std
       !ReadButton(root, "fire", layout.fire, error) || !ReadButton(root, "jump", layout.jump, error) ||
       !ReadButton(root, "scoreboard", layout.scoreboard, error) || !ReadButton(root, "melee", layout.melee, error) ||
       !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error) ||
-      !ReadButton(root, "help", layout.help, error) ||
+      !ReadButton(root, "help", layout.help, error) || !ReadHelpPanel(root, layout.helpPanel, error) ||
       !ReadBindings(root, layout.buttons, error)) {
     return std::nullopt;
   }
@@ -186,13 +191,13 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   controls.touchPanel = &panel;
   follower.controls = &controls;
 
-  ControlsHelp& helpPanel = scene.CreateObject("ControlsHelp").AddComponent<ControlsHelp>();
-  helpPanel.controls = &controls;
-  helpPanel.sortingOrder = kSortingOrder + 10;
-  helpPanel.touchLabels = {jump.label,      fire.label,       melee.label, grenade.label,
+  ControlsHelp& helpOverlay = AddWidget<ControlsHelp>(scene, "ControlsHelp", nullptr, helpPanel);
+  helpOverlay.controls = &controls;
+  helpOverlay.sortingOrder = kSortingOrder + 10;
+  helpOverlay.touchLabels = {jump.label,      fire.label,       melee.label, grenade.label,
                            healthKit.label, scoreboard.label, help.label};
-  helpButton.onHold = [&helpPanel](bool held) {
-    if (held) helpPanel.open = !helpPanel.open;
+  helpButton.onHold = [&helpOverlay](bool held) {
+    if (held) helpOverlay.open = !helpOverlay.open;
   };
   controls.enableMoveStickJumping = enableMoveStickJumping;
   controls.jumpingYStart = jumpingYStart;

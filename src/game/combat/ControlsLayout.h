@@ -55,6 +55,8 @@ struct ControlsLayout {
   Button healthKit;
   /// Opens and closes the help overlay.
   Button help;
+  /// Where the help overlay is drawn.
+  Placement helpPanel;
   /// The game's named buttons and the keys behind each (key words as KeyNames reads them); they replace the
   /// engine's bindings of the same names.
   std::map<std::string, std::vector<Engine::Key>> buttons;

@@ -31,7 +31,7 @@ TEST(ControlsLayout, TheShippedFileGivesEveryWidgetOnScreen) {
   for (const ControlsLayout::Placement* p :
        {&layout->moveStick.placement, &layout->shootStick.placement, &layout->fire.placement, &layout->jump.placement,
         &layout->scoreboard.placement, &layout->melee.placement, &layout->grenade.placement,
-        &layout->healthKit.placement, &layout->help.placement}) {
+        &layout->healthKit.placement, &layout->help.placement, &layout->helpPanel}) {
     const Engine::Vec2 centre = p->anchor * screen + p->position;
     EXPECT_GE(centre.x - p->size.x / 2, 0.0f);
     EXPECT_GE(centre.y - p->size.y / 2, 0.0f);

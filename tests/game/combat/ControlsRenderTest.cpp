@@ -74,15 +74,17 @@ TEST_P(ControlsHelpRender, ListsTheActionsOfTheControlsInUseOverTheMatch) {
   controls_->SetMobileControls(mode == ControlsMode::Touch);
   Tick();
   ASSERT_EQ(controls_->mode(), mode);
-  const Vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
-  EXPECT_GT(At(centre + Vec2(-250.0f, 0.0f)), 0) << "the panel is drawn";
+  auto& help = *app_->scene().Find("ControlsHelp")->GetComponent<ControlsHelp>();
+  const Engine::ScreenRect panel = help.RectOn(kWidth, kHeight);
+  // The top left corner, below the rim: clear of the text and of the on-screen controls.
+  const Vec2 inside(panel.min.x + 8.0f, panel.min.y + panel.size.y - 12.0f);
+  EXPECT_GT(At(inside), 0) << "the panel is drawn";
   const std::string name = ModeName(::testing::TestParamInfo<ControlsMode>(mode, 0));
   EXPECT_TRUE(renderer_->SavePng(::testing::TempDir() + "/orvane-controls-help-" + name + ".png"));
 
-  auto& help = *app_->scene().Find("ControlsHelp")->GetComponent<ControlsHelp>();
   help.open = false;
   Tick();
-  EXPECT_EQ(At(centre + Vec2(-250.0f, 0.0f)), 0) << "closed, it draws nothing there";
+  EXPECT_EQ(At(inside), 0) << "closed, it draws nothing there";
 }
 
 std::string ModeName(const ::testing::TestParamInfo<ControlsMode>& info) {
