@@ -61,8 +61,7 @@ int Run(const Orvane::ClientOptions& options) {
     if (!renderer) return 1;
     if (!headless) {
       const Engine::SdlRenderer* surface = renderer.get();
-      app.input = std::make_unique<Engine::SdlInputBackend>(Engine::ScreenMapping::Filling(
-          [surface] { return Engine::Vec2(surface->width(), surface->height()); }));
+      app.input = std::make_unique<Engine::SdlInputBackend>(surface->screenMapping());
     }
     app.renderer = std::move(renderer);
   } else {
@@ -90,7 +89,12 @@ int Run(const Orvane::ClientOptions& options) {
   });
   application->log().SetConsoleLevel(level);
 
-  Engine::FrameLoop(*application).Run(options.frames.value_or(-1));
+  Engine::FrameLoop loop(*application);
+  loop.SetAfterFrame([&app = *application] {
+    Engine::Renderer& renderer = app.renderer();
+    if (app.input().GetKeyDown(Engine::Key::F11)) renderer.SetFullscreen(!renderer.fullscreen());
+  });
+  loop.Run(options.frames.value_or(-1));
   int status = 0;
   if (!options.dump.empty()) {
     std::string dumpError;

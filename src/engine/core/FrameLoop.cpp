@@ -1,6 +1,7 @@
 #include "engine/core/FrameLoop.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -19,8 +20,17 @@ FrameLoop::FrameLoop(Application& app, const Base::Clock& clock, Sleep sleep)
     : app_(app), clock_(clock), sleep_(std::move(sleep)) {}
 
 double FrameLoop::period() const {
+  const Renderer& renderer = app_.renderer();
+  if (renderer.vsync() && renderer.refreshRate() > 0) return 1.0 / renderer.refreshRate();
   const int rate = app_.device().targetFrameRate;
   return 1.0 / (rate > 0 ? rate : kDefaultFrameRate);
+}
+
+double FrameLoop::Steady(double measured, double step) {
+  const double total = measured + owed_;
+  const double given = std::fabs(total - step) <= step * kSnapShare ? step : total;
+  owed_ = total - given;
+  return given;
 }
 
 int FrameLoop::Run(int maxFrames) {
@@ -29,16 +39,19 @@ int FrameLoop::Run(int maxFrames) {
   double last = deadline - period();
   while (!app_.quitRequested() && (maxFrames < 0 || frames < maxFrames)) {
     const double now = clock_.Now();
-    app_.Tick(now - last);
+    const double step = period();  // read each frame: the game may change the target rate
+    app_.Tick(Steady(now - last, step));
     last = now;
     ++frames;
-    const double step = period();  // read each frame: the game may change the target rate
+    if (afterFrame_) afterFrame_();
     deadline += step;
     const double after = clock_.Now();
-    if (deadline > after) {
-      sleep_(deadline - after);
-    } else if (after - deadline > step) {
+    // A present that waited for the display has paced the frame; one that did not (a hidden window) is paced here.
+    const bool displayPaced = app_.renderer().vsync() && after - now >= step * 0.5;
+    if (displayPaced || after - deadline > step) {
       deadline = after;
+    } else if (deadline > after) {
+      sleep_(deadline - after);
     }
   }
   return frames;

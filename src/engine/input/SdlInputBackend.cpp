@@ -8,13 +8,6 @@ namespace {
 Key Offset(Key first, int by) { return static_cast<Key>(static_cast<int>(first) + by); }
 }  // namespace
 
-ScreenMapping ScreenMapping::Filling(std::function<Vec2()> windowSize) {
-  ScreenMapping mapping;
-  mapping.windowToScreen = [windowSize](Vec2 p) { return Vec2(p.x, windowSize().y - p.y); };
-  mapping.windowSize = std::move(windowSize);
-  return mapping;
-}
-
 SdlInputBackend::SdlInputBackend(ScreenMapping mapping) : mapping_(std::move(mapping)) {
   started_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!started_) Application::CurrentLog().Error("input: cannot start SDL events: ", SDL_GetError());

@@ -10,20 +10,10 @@
 #include <utility>
 
 #include "engine/input/Input.h"
+#include "engine/input/ScreenMapping.h"
 #include "engine/input/SdlGamepads.h"
 
 namespace Engine {
-
-/// Where the game's screen lies in the window.
-struct ScreenMapping {
-  /// SDL window coordinates (origin top-left) to screen pixels (origin bottom-left).
-  std::function<Vec2(Vec2)> windowToScreen;
-  /// The window's size in SDL window coordinates; finger positions come as fractions of it.
-  std::function<Vec2()> windowSize;
-
-  /// A screen that fills a window of this size.
-  static ScreenMapping Filling(std::function<Vec2()> windowSize);
-};
 
 class SdlInputBackend final : public InputBackend {
  public:

@@ -16,6 +16,8 @@ namespace Engine {
 
 namespace {
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+// A window is not made smaller than this many pixels either way (or the screen, when that is smaller).
+constexpr int kMinimumWindow = 240;
 
 SDL_Color ToSdlColor(Color c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -48,11 +50,16 @@ bool SdlRenderer::DisplayAvailable() {
   return available;
 }
 
-SdlRenderer::SdlRenderer(int width, int height) : width_(width), height_(height) {}
+SdlRenderer::SdlRenderer(int width, int height)
+    : width_(width), height_(height), frame_(Vec2(width, height), Vec2(width, height)) {}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options) {
   if (options.width <= 0 || options.height <= 0) {
     Application::CurrentLog().Error("render: invalid surface size ", options.width, "x", options.height);
+    return nullptr;
+  }
+  if (options.outputWidth < 0 || options.outputHeight < 0) {
+    Application::CurrentLog().Error("render: invalid output size ", options.outputWidth, "x", options.outputHeight);
     return nullptr;
   }
   std::unique_ptr<SdlRenderer> renderer(new SdlRenderer(options.width, options.height));
@@ -67,33 +74,133 @@ bool SdlRenderer::Open(const SdlRendererOptions& options, bool window) {
     return false;
   }
   ttfStarted_ = true;
+  fontDir_ = options.fontDir;
   if (window) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Application::CurrentLog().Error("render: cannot start SDL video: ", SDL_GetError());
       return false;
     }
     videoStarted_ = true;
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_,
-                                   height_, SDL_WINDOW_SHOWN));
+                                   height_, flags));
     if (!window_) {
       Application::CurrentLog().Error("render: cannot open a window: ", SDL_GetError());
       return false;
     }
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    SDL_SetWindowMinimumSize(window_.get(), std::min(width_, kMinimumWindow), std::min(height_, kMinimumWindow));
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     keepFrames_ = options.keepFrames;
-    if (keepFrames_) surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kFormat));
   } else {
-    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, kFormat));
-    if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    MakeSoftwareTarget(options.outputWidth > 0 ? options.outputWidth : width_,
+                       options.outputHeight > 0 ? options.outputHeight : height_);
   }
   if (!renderer_) {
     Application::CurrentLog().Error("render: cannot create an SDL renderer: ", SDL_GetError());
     return false;
   }
+  MakeCaches();
+  UpdateOutput();
+  return true;
+}
+
+bool SdlRenderer::MakeSoftwareTarget(int width, int height) {
+  // Textures belong to their renderer: the caches go with it.
+  text_.reset();
+  textures_.reset();
+  renderer_.reset();
+  surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat));
+  if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+  return renderer_ != nullptr;
+}
+
+void SdlRenderer::MakeCaches() {
   SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
   textures_ = std::make_unique<TextureCache>(renderer_.get());
-  text_ = std::make_unique<TextCache>(renderer_.get(), options.fontDir);
+  text_ = std::make_unique<TextCache>(renderer_.get(), fontDir_);
+}
+
+bool SdlRenderer::ResizeOutput(int width, int height) {
+  if (window_ || width <= 0 || height <= 0) return false;
+  if (!MakeSoftwareTarget(width, height)) {
+    Application::CurrentLog().Error("render: cannot make a ", width, "x", height, " surface: ", SDL_GetError());
+    return false;
+  }
+  MakeCaches();
+  framesDrawn_ = 0;
+  UpdateOutput();
   return true;
+}
+
+int SdlRenderer::outputWidth() const {
+  int w = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &w, nullptr);
+  return w;
+}
+
+int SdlRenderer::outputHeight() const {
+  int h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), nullptr, &h);
+  return h;
+}
+
+Letterbox SdlRenderer::letterbox() const {
+  return Letterbox(Vec2(width_, height_), Vec2(outputWidth(), outputHeight()));
+}
+
+ScreenMapping SdlRenderer::screenMapping() const {
+  // SDL's window coordinates are points; a window of high density has more output pixels than points.
+  const auto windowSize = [this] {
+    if (!window_) return Vec2(outputWidth(), outputHeight());
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    return Vec2(w, h);
+  };
+  ScreenMapping mapping;
+  mapping.windowSize = windowSize;
+  mapping.windowToScreen = [this, windowSize](Vec2 point) {
+    const Vec2 window = windowSize();
+    const Vec2 output(outputWidth(), outputHeight());
+    const Vec2 density(window.x > 0.0f ? output.x / window.x : 1.0f, window.y > 0.0f ? output.y / window.y : 1.0f);
+    return letterbox().ToScreen(point * density);
+  };
+  return mapping;
+}
+
+void SdlRenderer::UpdateOutput() {
+  frame_ = letterbox();
+  if (!window_ || !keepFrames_) return;
+  const int w = outputWidth();
+  const int h = outputHeight();
+  if (w > 0 && h > 0 && (!surface_ || surface_->w != w || surface_->h != h)) {
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat));
+  }
+}
+
+bool SdlRenderer::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlRenderer::SetFullscreen(bool on) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Application::CurrentLog().Warning("render: cannot ", on ? "enter" : "leave", " fullscreen: ", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::vsync() const {
+  SDL_RendererInfo info{};
+  return window_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+int SdlRenderer::refreshRate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode{};
+  return SDL_GetWindowDisplayMode(window_.get(), &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -108,10 +215,18 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::Render(Scene& scene) {
+  UpdateOutput();
   const Camera* camera = Camera::Main(scene);
   const Color background = camera ? camera->backgroundColor : Color::Black();
-  SDL_SetRenderDrawColor(renderer_.get(), background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_.get());
+  SDL_Renderer* target = renderer_.get();
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+  SDL_RenderClear(target);  // the bars
+  const OutputRect view = frame_.viewport();
+  const SDL_Rect viewRect{view.x, view.y, view.w, view.h};
+  SDL_SetRenderDrawColor(target, background.r, background.g, background.b, 255);
+  SDL_RenderFillRect(target, &viewRect);
+  SDL_RenderSetClipRect(target, &viewRect);
 
   std::vector<const Renderable*> world;
   std::vector<const Renderable*> screen;
@@ -121,19 +236,22 @@ void SdlRenderer::Render(Scene& scene) {
   const auto byOrder = [](const Renderable* a, const Renderable* b) { return a->sortingOrder < b->sortingOrder; };
   std::stable_sort(world.begin(), world.end(), byOrder);
   std::stable_sort(screen.begin(), screen.end(), byOrder);
-  if (camera) {
+  if (camera && frame_.scale() > 0.0f) {
     const Projection projection = camera->ProjectionFor(width_, height_);
     for (const Renderable* r : world) r->Draw(*this, projection);
   }
-  // Pixels map to themselves: centre on the middle of the surface, half height = half the pixels.
+  // Pixels map to themselves: centre on the middle of the screen, half height = half the pixels.
   const Projection pixels(Vec2(width_ * 0.5f, height_ * 0.5f), height_ * 0.5f, width_, height_);
-  for (const Renderable* r : screen) r->Draw(*this, pixels);
+  if (frame_.scale() > 0.0f) {
+    for (const Renderable* r : screen) r->Draw(*this, pixels);
+  }
+  SDL_RenderSetClipRect(target, nullptr);
 
   if (window_) {
     if (keepFrames_ && surface_) {
-      SDL_RenderReadPixels(renderer_.get(), nullptr, kFormat, surface_->pixels, surface_->pitch);
+      SDL_RenderReadPixels(target, nullptr, kFormat, surface_->pixels, surface_->pitch);
     }
-    SDL_RenderPresent(renderer_.get());
+    SDL_RenderPresent(target);
   }
   text_->EndFrame();
   ++framesDrawn_;
@@ -153,8 +271,8 @@ bool SdlRenderer::SavePng(const std::filesystem::path& file) {
 }
 
 Color SdlRenderer::ReadPixel(int x, int y) const {
-  if (framesDrawn_ == 0 || !surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const int row = height_ - 1 - y;
+  if (framesDrawn_ == 0 || !surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+  const int row = surface_->h - 1 - y;
   const auto* pixels = static_cast<const Uint8*>(surface_->pixels);
   const Uint32 value = *reinterpret_cast<const Uint32*>(pixels + row * surface_->pitch + x * 4);
   Color c;
@@ -233,9 +351,10 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
   int h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
   const SDL_Rect source{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
+  const float scale = frame_.scale();
   const SDL_FPoint topLeft = ToSdl(image.center + Vec2(-image.size.x, image.size.y) * 0.5f);
-  const SDL_FRect target{topLeft.x, topLeft.y, image.size.x * fill, image.size.y};
-  const SDL_FPoint pivot{image.size.x * 0.5f, image.size.y * 0.5f};  // the whole image's centre
+  const SDL_FRect target{topLeft.x, topLeft.y, image.size.x * fill * scale, image.size.y * scale};
+  const SDL_FPoint pivot{image.size.x * scale * 0.5f, image.size.y * scale * 0.5f};  // the whole image's centre
   SDL_SetTextureColorMod(texture, image.tint.r, image.tint.g, image.tint.b);
   SDL_SetTextureAlphaMod(texture, image.tint.a);
   SDL_RenderCopyExF(renderer_.get(), texture, &source, &target, -image.degrees, &pivot,
@@ -243,22 +362,26 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
 }
 
 void SdlRenderer::DrawText(const TextDraw& text) {
-  const TextCache::Block& block = text_->Get(text.runs, text.pixelSize, text.alignment, text.bold);
+  // Rasterised at the output's own pixel size, and copied one to one: sharp at any window size.
+  const TextCache::Block& block = text_->Get(text.runs, text.pixelSize * frame_.scale(), text.alignment, text.bold);
   if (!block.texture) return;
   const float w = static_cast<float>(block.width);
   const float h = static_cast<float>(block.height);
-  const float left = text.alignment == TextAlignment::Left    ? text.anchor.x
-                     : text.alignment == TextAlignment::Right ? text.anchor.x - w
-                                                              : text.anchor.x - w * 0.5f;
-  const SDL_FPoint topLeft = ToSdl(Vec2(left, text.anchor.y + h * 0.5f));
-  const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), w, h};  // whole pixels keep glyphs crisp
+  const SDL_FPoint anchor = ToSdl(text.anchor);
+  const float left = text.alignment == TextAlignment::Left    ? anchor.x
+                     : text.alignment == TextAlignment::Right ? anchor.x - w
+                                                              : anchor.x - w * 0.5f;
+  const SDL_FRect target{std::round(left), std::round(anchor.y - h * 0.5f), w, h};  // whole pixels keep glyphs crisp
   SDL_SetTextureAlphaMod(block.texture.get(), static_cast<Uint8>(Mathf::Clamp01(text.alpha) * 255.0f + 0.5f));
   SDL_RenderCopyF(renderer_.get(), block.texture.get(), nullptr, &target);
 }
 
 Vec2 SdlRenderer::MeasureText(const std::vector<TextRun>& runs, float pixelSize, bool bold) {
-  const TextCache::Block& block = text_->Get(runs, pixelSize, TextAlignment::Left, bold);
-  return Vec2(static_cast<float>(block.width), static_cast<float>(block.height));
+  const float scale = frame_.scale();
+  if (scale <= 0.0f) return Vec2(0.0f);
+  // Measured as it would be drawn, then in screen pixels.
+  const TextCache::Block& block = text_->Get(runs, pixelSize * scale, TextAlignment::Left, bold);
+  return Vec2(static_cast<float>(block.width), static_cast<float>(block.height)) / scale;
 }
 
 }  // namespace Engine

@@ -1,10 +1,14 @@
 #pragma once
 // SDL2 renderer: a window when a display exists, otherwise a software renderer on an off-screen surface.
-// Draws the main camera's view (world renderables by sorting order) and then the screen-space widgets.
+// Draws the main camera's view (world renderables by sorting order) and then the screen-space widgets, on a screen
+// of fixed size that is letterboxed into the output: a window resized at will, fullscreen, or of high density is
+// filled as far as the screen's proportions allow, shapes and text drawn at the output's own pixels.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/input/ScreenMapping.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDeleter.h"
@@ -14,13 +18,21 @@
 namespace Engine {
 
 struct SdlRendererOptions {
+  /// The screen, in pixels: what cameras and widgets draw in, and the window's first size.
   int width = 1280;
   int height = 720;
   std::string title = "Orvane";
   /// Draw on a surface even when a display exists.
   bool offscreen = false;
+  /// Off-screen: the size of the surface the screen is shown on, as a resized window would; 0 takes the screen's.
+  int outputWidth = 0;
+  int outputHeight = 0;
   /// With a window: keep a copy of every frame so SavePng works (costs a read-back per frame).
   bool keepFrames = false;
+  /// With a window: show each frame at the display's refresh.
+  bool vsync = true;
+  /// With a window: start filling the display.
+  bool fullscreen = false;
   std::filesystem::path fontDir = "/usr/share/fonts/truetype/dejavu";
 };
 
@@ -37,9 +49,19 @@ class SdlRenderer final : public Renderer, public Painter {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   bool offscreen() const { return !window_; }
+  /// The pixels drawn into: the window's drawable area (as of now) or the off-screen surface.
+  int outputWidth() const;
+  int outputHeight() const;
+  /// Where the screen sits in the output as of now.
+  Letterbox letterbox() const;
+  /// Off-screen: draws from now on into a surface of this size, as into a resized window. False with a window.
+  bool ResizeOutput(int width, int height);
+  /// The window's coordinates to screen pixels, following resizes; for SdlInputBackend.
+  ScreenMapping screenMapping() const;
   const TextCache& textCache() const { return *text_; }
   const TextureCache& textureCache() const { return *textures_; }
-  /// A pixel of the last frame drawn (origin bottom-left); transparent black when no frame is kept.
+  /// A pixel of the last frame drawn, in output pixels (origin bottom-left); transparent black when no frame is
+  /// kept. Output and screen pixels are the same while the output has the screen's size.
   Color ReadPixel(int x, int y) const;
 
   // Renderer
@@ -47,6 +69,10 @@ class SdlRenderer final : public Renderer, public Painter {
   bool SavePng(const std::filesystem::path& file) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
+  bool fullscreen() const override;
+  bool SetFullscreen(bool on) override;
+  bool vsync() const override;
+  int refreshRate() const override;
 
   // Painter
   void FillConvex(std::span<const Vec2> points, Color color) override;
@@ -58,10 +84,19 @@ class SdlRenderer final : public Renderer, public Painter {
  private:
   SdlRenderer(int width, int height);
   bool Open(const SdlRendererOptions& options, bool window);
-  SDL_FPoint ToSdl(Vec2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+  bool MakeSoftwareTarget(int width, int height);
+  void MakeCaches();
+  /// Takes up the output's size for the frame about to be drawn.
+  void UpdateOutput();
+  SDL_FPoint ToSdl(Vec2 p) const {
+    const Vec2 o = frame_.ToOutput(p);
+    return {o.x, o.y};
+  }
 
   int width_;
   int height_;
+  std::filesystem::path fontDir_;
+  Letterbox frame_;  ///< of the frame being drawn
   bool videoStarted_ = false;
   bool ttfStarted_ = false;
   SdlPtr<SDL_Window> window_;
