@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   uint16_t port = 5055;
   std::string level = "info";
   size_t threads = 0;
+  Net::ServerConfig limits;
   app.add_option("--bind", bind, "IPv4 address to listen on")->capture_default_str();
   app.add_option("--port", port, "UDP port (0: any free port, printed at start)")->capture_default_str();
   app.add_option("--log-level", level, "debug, info, warning, error or off")->capture_default_str();
@@ -44,6 +45,23 @@ int main(int argc, char** argv) {
                  "serving threads: 1 runs everything on one; N > 1 the rooms on one and UDP on N - 1 others "
                  "(0: " + std::to_string(Net::DefaultServerThreads()) + " on this machine)")
       ->capture_default_str();
+  app.add_option("--max-connections", limits.maxConnections,
+                 "connections taken in all; one more is told the server is full (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--max-connections-per-address", limits.maxConnectionsPerAddress,
+                 "connections taken from one IPv4 address (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--idle-timeout", limits.idleTimeout,
+                 "seconds a connection may stay in no room and no lobby (0: forever)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--max-queued-bytes", limits.maxQueuedBytes,
+                 "bytes queued to one connection it has not taken before it is dropped as a slow consumer (0: no bound)")
+      ->capture_default_str();
+  app.add_option("--peer-timeout", limits.peerTimeout,
+                 "seconds a silent client is kept before it counts as gone")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
   const auto logLevel = Base::ParseLogLevel(level);
@@ -63,6 +81,7 @@ int main(int argc, char** argv) {
   config.bindAddress = bind;
   config.port = port;
   config.threads = threads;
+  config.server = limits;
   // Console lines go through the stamped sink alone.
   Base::Log log(Base::LogLevel::Off);
   log.AddSink([threshold = *logLevel](Base::LogLevel level, const std::string& message) {

@@ -87,6 +87,7 @@ void ServeRelay(size_t threads, const std::function<void(uint16_t)>& reportPort)
   std::atomic<bool>& stop = StopOnSigterm(waiter);
   Net::ServerHostConfig config;
   config.threads = threads;
+  config.server.maxConnectionsPerAddress = 0;  // every load client comes from 127.0.0.1
   Net::ServerHost host(config);
   auto port = host.Start();
   reportPort(port ? port.Value() : 0);

@@ -61,47 +61,57 @@ void ClientModel::ApplyOwn(const Msg::ClientMessage& request) {
 void ClientModel::Apply(const ScriptTransport::Item& item) {
   using Kind = ScriptTransport::Item::Kind;
   CHECK(!closed, Who() + " heard from the server after it was disconnected");
+  const Msg::Refused* refusal = item.message ? std::get_if<Msg::Refused>(item.message.get()) : nullptr;
+  const bool told = item.message && std::holds_alternative<Msg::Disconnecting>(*item.message);
+  if (turnedAway_) {
+    // A connection beyond the limits is told why and closed, before anything else.
+    CHECK(told && std::get<Msg::Disconnecting>(*item.message).cause == *turnedAway_,
+          Who() + " was taken past the server's connection limits");
+    turnedAway_.reset();
+  }
   if (throttled_) {
     // A request the budget dropped is answered next (unless it was the strike too many).
-    CHECK(item.kind == Kind::Packet &&
-              (item.bytes[0] == Msg::Disconnecting::kId ||
-               (item.bytes[0] == Msg::Refused::kId && item.bytes.size() > 2 && item.bytes[1] == *throttled_ &&
-                item.bytes[2] == static_cast<uint8_t>(ErrorCode::Throttled))),
+    CHECK(told || (refusal && refusal->op == *throttled_ && refusal->code == ErrorCode::Throttled),
           Who() + ": a request dropped by the budget was not answered as throttled");
     throttled_.reset();
   }
   if (own_) {
     // A refusal (or a drop) comes right after the request's marker, before anything else for this client.
-    const bool refused = item.kind == Kind::Packet && (item.bytes[0] == Msg::Disconnecting::kId ||
-                                                       (item.bytes[0] == Msg::Refused::kId && item.bytes.size() > 1 &&
-                                                        item.bytes[1] == MessageCodec::IdOf(*own_->message)));
-    if (refused) {
+    if (told || (refusal && refusal->op == MessageCodec::IdOf(*own_->message))) {
       own_.reset();
     } else {
       Settle();
     }
   }
   switch (item.kind) {
-    case Kind::Opened:
+    case Kind::Opened: {
       CHECK(!opened, Who() + " opened twice");
       opened = true;
       connectedAt = item.now;
       requests_.emplace(config_.requestsPerSecond, config_.requestBurst, item.now);
+      if (config_.maxConnections != 0 && item.live >= config_.maxConnections) {
+        turnedAway_ = DisconnectCause::ServerFull;
+      } else if (config_.maxConnectionsPerAddress != 0 && address_ != 0 &&
+                 item.liveFromAddress >= config_.maxConnectionsPerAddress) {
+        turnedAway_ = DisconnectCause::AddressLimit;
+      }
       return;
+    }
     case Kind::Polled: Polled(item); return;
     case Kind::Closed:
       CHECK(closing, Who() + " closed without Disconnecting");
       closed = true;
       return;
-    case Kind::Packet: {
+    case Kind::Packet:
       CHECK(opened, Who() + " got a packet before it was connected");
       CHECK(!closing, Who() + " got a packet after Disconnecting");
-      auto decoded = MessageCodec::DecodeServer(item.bytes);  // the transport checked that it decodes
-      Received(decoded.Value());
+      now_ = item.now;
+      Received(*item.message);
       return;
-    }
   }
 }
+
+bool ClientModel::Unused() const { return welcomed && !room && !inLobby; }
 
 void ClientModel::Polled(const ScriptTransport::Item& item) {
   CHECK(!sent_.empty() && requests_, Who() + ": the server took a request that was never sent");
@@ -130,6 +140,7 @@ void ClientModel::Polled(const ScriptTransport::Item& item) {
   const bool lobbyMember = std::holds_alternative<Msg::JoinLobby>(*request.message) ? !room : inLobby;
   if (std::holds_alternative<Msg::LeaveRoom>(*request.message) && room) {
     room.reset();
+    idleSince = item.now;
     if (lobbyMember && !listOwedSince) listOwedSince = item.now;
   } else if (std::holds_alternative<Msg::JoinLobby>(*request.message) && lobbyMember && !listOwedSince) {
     listOwedSince = item.now;
@@ -154,6 +165,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           CHECK(!welcomed && handshake_.has_value(), what + " without a Hello");
           const auto& hello = std::get<Msg::Hello>(*handshake_->message);
           welcomed = true;
+          idleSince = m.serverTime;
           version = hello.gameVersion;
           keysReady = handshake_->ownKey && keys.DeriveAsClient(m.publicKey);
           handshake_.reset();
@@ -267,9 +279,16 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           CHECK(room.has_value(), what + " outside a room");
           room->level = m.level;
         } else if constexpr (std::is_same_v<M, Msg::Disconnecting>) {
+          CHECK(m.cause != DisconnectCause::Idle ||
+                    (Unused() && config_.idleTimeout > 0 && now_ - idleSince > config_.idleTimeout),
+                what + " as idle while it was not");
+          CHECK((m.cause != DisconnectCause::ServerFull && m.cause != DisconnectCause::AddressLimit) || !welcomed,
+                what + ": turned away after it was taken");
           closing = true;
           closeCause = m.cause;
-          if (m.cause != DisconnectCause::ProtocolError || welcomed) step.heardNonTimed = true;
+          // The handshake and idle timeouts are the server's timed work, not an answer to anyone.
+          const bool timedOut = (m.cause == DisconnectCause::ProtocolError && !welcomed) || m.cause == DisconnectCause::Idle;
+          if (!timedOut) step.heardNonTimed = true;
         }
       },
       message);

@@ -69,13 +69,14 @@ struct StepLog {
   std::vector<Net::Msg::Refused> refusals;
   size_t requestsTaken = 0;  ///< requests of this client the server took
   size_t requestsActedOn = 0;  ///< of those, admitted, well-formed, on their channel and in order
-  bool heardNonTimed = false;  ///< anything besides room lists and a handshake-timeout drop
+  bool heardNonTimed = false;  ///< anything besides room lists and a handshake or idle timeout drop
   void Clear() { *this = StepLog{}; }
 };
 
 class ClientModel {
  public:
-  ClientModel(Net::ConnectionId id, const Net::ServerConfig& config) : id(id), config_(config) {}
+  ClientModel(Net::ConnectionId id, uint32_t address, const Net::ServerConfig& config)
+      : id(id), address_(address), config_(config) {}
 
   /// Remembers a request handed to the transport (so the server's markers can be matched to it).
   void Sent(Net::Channel channel, const std::vector<uint8_t>& bytes);
@@ -85,6 +86,8 @@ class ClientModel {
   void Apply(const ScriptTransport::Item& item);
   /// Ends a pass: a request of the client's own with no event back takes effect unless it was refused.
   void Settle();
+  /// Handshaken, in no room and no lobby: it may be dropped as idle after ServerConfig::idleTimeout.
+  bool Unused() const;
 
   const Net::ConnectionId id;
   Net::SessionCrypto keys;
@@ -99,6 +102,7 @@ class ClientModel {
   Net::DisconnectCause closeCause = Net::DisconnectCause::None;
   bool closed = false;  ///< the server disconnected it
   double lastServerTime = 0;
+  double idleSince = 0;  ///< since when it is unused (when it is)
   /// Since when the server owes this client its lobby's room list (it asked, or left a room while in the lobby).
   std::optional<double> listOwedSince;
   std::vector<uint8_t> lastPacket;
@@ -111,7 +115,11 @@ class ClientModel {
   void ApplyOwn(const Net::Msg::ClientMessage& request);
   std::string Who() const { return "client #" + std::to_string(id); }
 
+  uint32_t address_;
   Net::ServerConfig config_;
+  double now_ = 0;  ///< the server's clock when it sent the packet being applied
+  /// The server held as many connections as it takes (from this address) when it saw this one connect.
+  std::optional<Net::DisconnectCause> turnedAway_;
   std::optional<Net::TokenBucket> requests_;  ///< mirrors the server's budget of this connection
   std::deque<SentRequest> sent_;  ///< taken by the server's markers in order
   SentRequest last_{};

@@ -13,11 +13,12 @@ namespace ServerFuzz {
 
 using namespace Net;
 
-ConnectionId ScriptTransport::Open() {
+ConnectionId ScriptTransport::Open(uint32_t address) {
   const ConnectionId id = nextId_++;
   TransportEvent event;
   event.kind = TransportEvent::Kind::Connected;
   event.peer = id;
+  event.address = address;
   inbox_.push_back(std::move(event));
   return id;
 }
@@ -57,26 +58,33 @@ size_t ScriptTransport::TakeMostBytesToOne() {
 }
 
 void ScriptTransport::Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) {
-  const std::string to = " to #" + std::to_string(peer);
-  CHECK(live_.count(peer), "send" + to + ", which is not connected");
-  CHECK(bytes.size() <= Limits::kMaxMessageBytes, std::to_string(bytes.size()) + "-byte packet" + to);
+  SendToMany(std::span(&peer, 1), channel, bytes);
+}
+
+void ScriptTransport::SendToMany(std::span<const ConnectionId> peers, Channel channel, std::span<const uint8_t> bytes) {
+  CHECK(bytes.size() <= Limits::kMaxMessageBytes, std::to_string(bytes.size()) + "-byte packet");
   auto decoded = MessageCodec::DecodeServer(bytes);
-  CHECK(decoded.Ok(), "undecodable packet" + to + ": " + (decoded.Ok() ? "" : decoded.Error().ToString()));
+  CHECK(decoded.Ok(), std::string("undecodable packet: ") + (decoded.Ok() ? "" : decoded.Error().ToString()));
   const bool isState = std::holds_alternative<Msg::StateEvent>(decoded.Value());
-  CHECK(isState == (channel == Channel::Unreliable),
-        std::string(Msg::MessageName(bytes[0])) + " on the wrong channel" + to);
-  bytesTo_[peer] += bytes.size();
-  items_[peer].push_back(Item{Item::Kind::Packet, channel, std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, 0});
+  CHECK(isState == (channel == Channel::Unreliable), std::string(Msg::MessageName(bytes[0])) + " on the wrong channel");
+  auto message = std::make_shared<const Msg::ServerMessage>(std::move(decoded.Value()));
+  const double now = serverTime_();
+  for (ConnectionId peer : peers) {
+    CHECK(live_.count(peer), "send to #" + std::to_string(peer) + ", which is not connected");
+    bytesTo_[peer] += bytes.size();
+    Item item{Item::Kind::Packet, channel, {}, 0, now, message};
+    items_[peer].push_back(std::move(item));
+  }
 }
 
 void ScriptTransport::Disconnect(ConnectionId peer) {
   CHECK(live_.count(peer), "disconnect of #" + std::to_string(peer) + ", which is not connected");
   auto& items = items_[peer];
   CHECK(!items.empty() && items.back().kind == Item::Kind::Packet &&
-            items.back().bytes[0] == Msg::Disconnecting::kId,
+            std::holds_alternative<Msg::Disconnecting>(*items.back().message),
         "#" + std::to_string(peer) + " disconnected without being told why");
   live_.erase(peer);
-  items.push_back(Item{Item::Kind::Closed, Channel::Reliable, {}, 0, 0});
+  items.push_back(Item{Item::Kind::Closed});
 }
 
 bool ScriptTransport::Poll(TransportEvent& event) {
@@ -85,10 +93,17 @@ bool ScriptTransport::Poll(TransportEvent& event) {
   inbox_.pop_front();
   const ConnectionId id = event.peer;
   switch (event.kind) {
-    case TransportEvent::Kind::Connected:
-      live_.insert(id);
-      items_[id].push_back(Item{Item::Kind::Opened, Channel::Reliable, {}, 0, serverTime_()});
+    case TransportEvent::Kind::Connected: {
+      const uint32_t address = event.address;
+      const size_t fromAddress = static_cast<size_t>(
+          std::count_if(live_.begin(), live_.end(), [&](const auto& entry) { return entry.second == address; }));
+      Item opened{Item::Kind::Opened, Channel::Reliable, {}, 0, serverTime_()};
+      opened.live = live_.size();
+      opened.liveFromAddress = fromAddress;
+      items_[id].push_back(std::move(opened));
+      live_[id] = address;
       break;
+    }
     case TransportEvent::Kind::Received:
       if (live_.count(id)) {
         ++polled_;

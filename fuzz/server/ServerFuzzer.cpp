@@ -68,6 +68,18 @@ const bool randomInstalled = randombytes_set_implementation(&seededRandom) == 0;
 // --- The script -----------------------------------------------------------------------------------------
 
 constexpr size_t kSlots = 6;
+
+/// Limits low enough for a few clients to meet them.
+ServerConfig Config() {
+  ServerConfig config;
+  config.maxConnections = kSlots - 1;
+  config.maxConnectionsPerAddress = 3;
+  config.idleTimeout = 20.0;
+  return config;
+}
+
+/// Slots share two addresses.
+uint32_t AddressOf(size_t slot) { return 0x0A000001u + static_cast<uint32_t>(slot % 2); }
 const char* const kVersions[] = {"1", "2", ""};
 // A join replays at most the room's buffer; beyond that one request makes a few messages per receiver.
 constexpr size_t kMostBytesPerRequest = 4 * Limits::kMaxMessageBytes;
@@ -198,18 +210,22 @@ class Harness {
       case Op::ConnectAndHello:
         if (c) return;
         ++queued_;
-        slots_[slot] = std::make_unique<ClientModel>(transport_.Open(), config_);
+        slots_[slot] = std::make_unique<ClientModel>(transport_.Open(AddressOf(slot)), AddressOf(slot), config_);
         if (op == Op::ConnectAndHello) {
           Send(slot, Msg::Hello{kVersions[in_.Choose(std::size(kVersions))], make_.Name(),
                                 slots_[slot]->keys.OwnPublicKey()});
         }
         return;
-      case Op::Hangup:
+      case Op::Hangup: {
         if (!c) return;
         ++queued_;
-        transport_.Hangup(c->id, in_.Flag() ? DisconnectCause::Timeout : DisconnectCause::ClientRequest);
+        const uint8_t how = in_.Byte();
+        transport_.Hangup(c->id, !(how & 1) ? DisconnectCause::ClientRequest
+                                 : how & 2  ? DisconnectCause::SlowConsumer
+                                            : DisconnectCause::Timeout);
         Unfollow(slot);
         return;
+      }
       case Op::Stale: {
         if (closedIds_.empty()) return;
         ++queued_;
@@ -643,6 +659,9 @@ class Harness {
       ++live;
       CHECK(c->welcomed || core_->ServerTime() - c->connectedAt <= config_.handshakeTimeout + 1.0,
             "client #" + std::to_string(c->id) + " kept without a Hello past the timeout");
+      // Idle ones are looked for once a second.
+      CHECK(!c->Unused() || core_->ServerTime() - c->idleSince <= config_.idleTimeout + 1.0 + 1e-9,
+            "client #" + std::to_string(c->id) + " kept in no room and no lobby past the idle timeout");
       if (c->room) rooms[*RoomOf(*c)].push_back(c.get());
       CheckRoomList(*c);
     }
@@ -759,7 +778,7 @@ class Harness {
   ScriptInput in_;
   ValueMaker make_;
   Base::ManualClock clock_;
-  ServerConfig config_;
+  ServerConfig config_ = Config();
   ScriptTransport transport_;
   std::unique_ptr<ServerCore> core_;
   std::array<std::unique_ptr<ClientModel>, kSlots> slots_;

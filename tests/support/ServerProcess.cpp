@@ -33,7 +33,7 @@ std::string BuildDir() {
 
 }  // namespace
 
-ServerProcess::ServerProcess() {
+ServerProcess::ServerProcess(const std::vector<std::string>& options) {
   const std::string binary = BuildDir() + "/apps/orvane-server/orvane-server";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
@@ -41,8 +41,10 @@ ServerProcess::ServerProcess() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const char* argv[] = {binary.c_str(), "--bind", "127.0.0.1", "--port", "0", "--log-level", "info", nullptr};
-  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+  std::vector<const char*> argv = {binary.c_str(), "--bind", "127.0.0.1", "--port", "0", "--log-level", "info"};
+  for (const std::string& option : options) argv.push_back(option.c_str());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   out_ = pipeFds[0];

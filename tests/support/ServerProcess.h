@@ -9,8 +9,8 @@ namespace NetTest {
 
 class ServerProcess {
  public:
-  /// Starts `${ORVANE_BIN_DIR}/apps/orvane-server/orvane-server` on 127.0.0.1 with port 0.
-  ServerProcess();
+  /// Starts `${ORVANE_BIN_DIR}/apps/orvane-server/orvane-server` on 127.0.0.1 with port 0 and `options`.
+  explicit ServerProcess(const std::vector<std::string>& options = {});
   /// Kills the process if it still runs.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -64,11 +64,12 @@ void RoomClient::Service() {
         break;
       case TransportEvent::Kind::Received: HandlePacket(event.channel, event.data); break;
       case TransportEvent::Kind::Disconnected: {
+        // The server's own word first: a connection it turns away (full) is closed before the handshake.
         DisconnectCause cause = event.cause;
-        if (connection_ == ConnectionState::Connecting && cause == DisconnectCause::None) {
-          cause = DisconnectCause::ConnectFailed;
-        } else if (pendingCause_) {
+        if (pendingCause_) {
           cause = *pendingCause_;
+        } else if (connection_ == ConnectionState::Connecting && cause == DisconnectCause::None) {
+          cause = DisconnectCause::ConnectFailed;
         } else if (cause == DisconnectCause::None) {
           cause = DisconnectCause::ServerShutdown;
         }

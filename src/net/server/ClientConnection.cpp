@@ -4,8 +4,9 @@
 
 namespace Net {
 
-ClientConnection::ClientConnection(ConnectionId id_, double now, const ServerConfig& config)
+ClientConnection::ClientConnection(ConnectionId id_, uint32_t address_, double now, const ServerConfig& config)
     : id(id_),
+      address(address_),
       connectedAt(now),
       requests_(config.requestsPerSecond, config.requestBurst, now),
       strikes_(config.maxStrikes, config.strikeWindow) {}

@@ -16,7 +16,7 @@ class Room;
 /// The server's record of one connected client.
 class ClientConnection {
  public:
-  ClientConnection(ConnectionId id, double now, const ServerConfig& config);
+  ClientConnection(ConnectionId id, uint32_t address, double now, const ServerConfig& config);
 
   /// A readable name for log lines: `'nickname' (#id)`, or `#id` before the handshake.
   std::string Label() const;
@@ -30,7 +30,9 @@ class ClientConnection {
   uint64_t TakeSuppressedRefusals();
 
   ConnectionId id;
+  uint32_t address;  ///< IPv4, host order; 0 unknown
   double connectedAt;
+  double idleSince = 0;  ///< since when it is handshaken and in no room and no lobby (if it is)
   bool handshaken = false;
   std::string version;
   std::string nickname;

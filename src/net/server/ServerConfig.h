@@ -1,7 +1,10 @@
 #pragma once
-// Tuning of the server core, each number with its unit.
+// Tuning and limits of the server, each number with its unit. The transports take the limits that are
+// theirs (the peer timeout, the output bound) from here too.
 
 #include <cstddef>
+
+#include "net/transport/Transport.h"
 
 namespace Net {
 
@@ -18,6 +21,20 @@ struct ServerConfig {
   double roomListInterval = 0.25;
   /// Seconds a connection may stay without a handshake before it is dropped.
   double handshakeTimeout = 10.0;
+  /// Seconds a handshaken connection may stay in no room and no lobby before it is dropped (0: forever).
+  double idleTimeout = 60.0;
+  /// Connections the server takes; a connection beyond is told ServerFull and closed (0: no limit).
+  size_t maxConnections = 4000;
+  /// Connections the server takes from one IPv4 address (many players may share one behind a NAT; 0: no
+  /// limit); one beyond is told AddressLimit and closed.
+  size_t maxConnectionsPerAddress = 32;
+  /// Bytes queued to one connection and not yet taken by it (sent and unacknowledged, or waiting) before it
+  /// is dropped as a slow consumer and its queue freed (0: no bound). Above the largest burst a join sends
+  /// (its room, at most 64 KiB, and its buffer, at most 1 MiB).
+  size_t maxQueuedBytes = 2u << 20;
+  /// Seconds a peer may leave a reliable packet or keep-alive unacknowledged before the server counts it as
+  /// gone (the client's transports have their own, of the same default).
+  double peerTimeout = kDefaultPeerTimeout;
 };
 
 }  // namespace Net

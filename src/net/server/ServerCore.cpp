@@ -31,6 +31,12 @@ constexpr size_t kSealedEventHeaderBytes = 1 + 4 + 4 + 8 + 2;
 // Matching rooms a random join tries to fit the joiner into.
 constexpr int kRandomJoinTries = 8;
 
+std::string AddressText(uint32_t address) {
+  if (address == 0) return "an unknown address";
+  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xff) + "." +
+         std::to_string((address >> 8) & 0xff) + "." + std::to_string(address & 0xff);
+}
+
 }  // namespace
 
 ServerCore::ServerCore(Transport& transport, const Base::Clock& clock, ServerConfig config, Base::Log& log)
@@ -42,15 +48,15 @@ void ServerCore::Service() {
   TransportEvent event;
   while (transport_.Poll(event)) {
     switch (event.kind) {
-      case TransportEvent::Kind::Connected: OnConnected(event.peer); break;
+      case TransportEvent::Kind::Connected: OnConnected(event.peer, event.address); break;
       case TransportEvent::Kind::Received: OnPacket(event.peer, event.channel, event.data); break;
       case TransportEvent::Kind::Disconnected: OnDisconnected(event.peer, event.cause); break;
     }
   }
   const double now = ServerTime();
-  if (now >= nextHandshakeCheck_) {
-    ExpireHandshakes();
-    nextHandshakeCheck_ = now + 1.0;
+  if (now >= nextExpiryCheck_) {
+    ExpireConnections();
+    nextExpiryCheck_ = now + 1.0;
   }
   // Last, so the lists show the rooms as the pass leaves them.
   if (now >= nextRoomListPush_ && !lobbiesOwingLists_.empty()) {
@@ -79,13 +85,48 @@ const Room* ServerCore::FindRoom(const std::string& version, const std::string& 
 
 // --- Transport events ---------------------------------------------------------------------------------
 
-void ServerCore::OnConnected(ConnectionId id) {
-  connections_[id] = std::make_unique<ClientConnection>(id, ServerTime(), config_);
-  log_.Debug("connection #" + std::to_string(id) + " opened");
+void ServerCore::OnConnected(ConnectionId id, uint32_t address) {
+  if (config_.maxConnections != 0 && connections_.size() >= config_.maxConnections) {
+    RefuseConnection(id, address, DisconnectCause::ServerFull,
+                     "the server has " + std::to_string(connections_.size()) + " connections, its most");
+    return;
+  }
+  auto sharing = connectionsPerAddress_.find(address);
+  if (config_.maxConnectionsPerAddress != 0 && address != 0 && sharing != connectionsPerAddress_.end() &&
+      sharing->second >= config_.maxConnectionsPerAddress) {
+    RefuseConnection(id, address, DisconnectCause::AddressLimit,
+                     std::to_string(sharing->second) + " connections from the address, the most it takes");
+    return;
+  }
+  if (address != 0) ++connectionsPerAddress_[address];
+  connections_[id] = std::make_unique<ClientConnection>(id, address, ServerTime(), config_);
+  log_.Debug("connection #" + std::to_string(id) + " opened from " + AddressText(address));
+}
+
+void ServerCore::RefuseConnection(ConnectionId id, uint32_t address, DisconnectCause cause, const std::string& why) {
+  ++stats_.refusedConnections;
+  const double now = ServerTime();
+  if (now - lastConnectionRefusalLog_ >= 1.0) {
+    lastConnectionRefusalLog_ = now;
+    const uint64_t unlogged = std::exchange(unloggedConnectionRefusals_, 0);
+    log_.Warning("refused connection #" + std::to_string(id) + " from " + AddressText(address) + ": " + why +
+                 (unlogged ? " (" + std::to_string(unlogged) + " more refused connections not logged)" : ""));
+  } else {
+    ++unloggedConnectionRefusals_;
+  }
+  SendTo(id, Msg::Disconnecting{cause, why});
+  transport_.Disconnect(id);
 }
 
 void ServerCore::OnDisconnected(ConnectionId id, DisconnectCause cause) {
-  if (!connections_.count(id)) return;
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  if (cause == DisconnectCause::SlowConsumer) {
+    // The transport freed what was queued; once per connection, since it is closed with it.
+    ++stats_.dropped;
+    log_.Warning("dropping " + it->second->Label() + ": slow consumer (more than " +
+                 std::to_string(config_.maxQueuedBytes) + " bytes queued to it)");
+  }
   Forget(id, DisconnectCauseName(cause));
 }
 
@@ -166,17 +207,23 @@ void ServerCore::Forget(ConnectionId id, const std::string& reason) {
   ClientConnection& c = *it->second;
   if (c.room) LeaveRoom(c, reason);
   if (c.inLobby) LeaveLobbyList(c);
+  auto sharing = connectionsPerAddress_.find(c.address);
+  if (sharing != connectionsPerAddress_.end() && --sharing->second == 0) connectionsPerAddress_.erase(sharing);
   log_.Info("connection " + c.Label() + " closed: " + reason);
   connections_.erase(it);
 }
 
-void ServerCore::ExpireHandshakes() {
+void ServerCore::ExpireConnections() {
   const double now = ServerTime();
   std::vector<ConnectionId> late;
+  std::vector<ConnectionId> idle;
   for (const auto& [id, c] : connections_) {
     if (!c->handshaken && now - c->connectedAt > config_.handshakeTimeout) late.push_back(id);
+    const bool unused = c->handshaken && !c->room && !c->inLobby;
+    if (unused && config_.idleTimeout > 0 && now - c->idleSince > config_.idleTimeout) idle.push_back(id);
   }
   for (ConnectionId id : late) Drop(*connections_.at(id), DisconnectCause::ProtocolError, "no hello in time");
+  for (ConnectionId id : idle) Drop(*connections_.at(id), DisconnectCause::Idle, "in no room and no lobby for too long");
 }
 
 // --- Sending ------------------------------------------------------------------------------------------
@@ -296,6 +343,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::Hello& m) {
     return;
   }
   c.handshaken = true;
+  c.idleSince = ServerTime();
   c.version = m.gameVersion;
   c.nickname = m.nickname;
   log_.Info("connection " + c.Label() + " connected with game version " + Quoted(c.version));
@@ -450,6 +498,7 @@ void ServerCore::LeaveRoom(ClientConnection& c, const std::string& reason) {
   const int32_t actor = c.actor;
   c.room = nullptr;
   c.actor = 0;
+  c.idleSince = ServerTime();
   log_.Info(c.Label() + " left room " + Quoted(room.name) + " (" + reason + ")");
   const bool masterSwitched = room.RemoveMember(actor);
   ListingChanged(room);

@@ -47,7 +47,8 @@ class ServerCore {
  private:
   using RoomKey = std::pair<std::string, std::string>;  ///< (version, name)
 
-  void OnConnected(ConnectionId id);
+  /// Takes the connection unless the server or its address has as many as the limits allow.
+  void OnConnected(ConnectionId id, uint32_t address);
   void OnPacket(ConnectionId id, Channel channel, std::span<const uint8_t> bytes);
   void OnDisconnected(ConnectionId id, DisconnectCause cause);
 
@@ -77,6 +78,8 @@ class ServerCore {
   void Drop(ClientConnection& c, DisconnectCause cause, const std::string& why);
   /// Forgets a connection: leaves its room, removes the record.
   void Forget(ConnectionId id, const std::string& reason);
+  /// Tells a new connection why it is not taken and closes it (logged at most once a second).
+  void RefuseConnection(ConnectionId id, uint32_t address, DisconnectCause cause, const std::string& why);
 
   /// Whether a player can join `room` with `nickname` and `props`: the JoinedRoom it would get (left in
   /// joined_ for EnterRoom) fits one message.
@@ -120,7 +123,8 @@ class ServerCore {
   void LeaveLobbyList(const ClientConnection& c);
   /// Sends every lobby's list to those owed it, each list encoded at most once.
   void PushRoomLists();
-  void ExpireHandshakes();
+  /// Drops connections without a Hello past the handshake timeout and idle ones past the idle timeout.
+  void ExpireConnections();
 
   Transport& transport_;
   const Base::Clock& clock_;
@@ -134,7 +138,10 @@ class ServerCore {
   std::map<std::string, Lobby> lobbies_;      ///< by game version, while they have members
   std::set<std::string> lobbiesOwingLists_;  ///< versions whose lobby may owe someone its list
   double nextRoomListPush_ = 0;
-  double nextHandshakeCheck_ = 0;
+  double nextExpiryCheck_ = 0;
+  std::unordered_map<uint32_t, size_t> connectionsPerAddress_;  ///< of the connections taken, known addresses
+  double lastConnectionRefusalLog_ = -1e9;
+  uint64_t unloggedConnectionRefusals_ = 0;
   ServerStats stats_;
   std::vector<ConnectionId> receivers_;  ///< scratch
   std::vector<uint8_t> scratch_;

@@ -31,13 +31,14 @@ ServerHost::~ServerHost() { Stop(); }
 
 Base::Result<uint16_t, std::string> ServerHost::Open() {
   const size_t threads = config_.threads > 0 ? config_.threads : DefaultServerThreads();
+  const EnetPeerLimits limits{config_.server.peerTimeout, config_.server.maxQueuedBytes};
   if (threads == 1) {
-    auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients);
+    auto transport = EnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients, limits);
     if (!transport) return transport.Error();
     transport_ = std::move(transport.Value());
   } else {
     auto transport =
-        ThreadedEnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients, threads - 1);
+        ThreadedEnetServerTransport::Open(config_.bindAddress, config_.port, config_.maxClients, threads - 1, limits);
     if (!transport) return transport.Error();
     transport_ = std::move(transport.Value());
   }

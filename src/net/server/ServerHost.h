@@ -23,7 +23,9 @@ class ServerTransport;
 struct ServerHostConfig {
   std::string bindAddress = "127.0.0.1";
   uint16_t port = 0;          ///< 0: any free port (see Port() after Open())
-  size_t maxClients = 4000;   ///< per ENet host (one per I/O thread); ENet allows at most 4095
+  /// Peer slots per ENet host (one per I/O thread); ENet allows at most 4095. Above ServerConfig's
+  /// maxConnections, so a connection beyond that limit still gets a slot to be told and closed in.
+  size_t maxClients = 4095;
   /// Serving threads: 1 runs the core and ENet on one thread; N > 1 the core on one and N - 1 I/O
   /// threads with an ENet host each; 0 picks DefaultServerThreads().
   size_t threads = 0;

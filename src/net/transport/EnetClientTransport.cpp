@@ -8,12 +8,13 @@
 
 namespace Net {
 
-EnetClientTransport::EnetClientTransport(const std::string& host, uint16_t port) {
+EnetClientTransport::EnetClientTransport(const std::string& host, uint16_t port, double peerTimeout) {
   ENetAddress address{};
   address.port = port;
   if (EnsureEnetInitialized() && enet_address_set_host(&address, host.c_str()) == 0) {
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (host_) peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
+    if (peer_) SetEnetPeerTimeout(peer_, peerTimeout);
   }
   if (!peer_) {
     pending_.push_back(TransportEvent{TransportEvent::Kind::Disconnected, kServerPeer, Channel::Reliable, {},
@@ -29,9 +30,9 @@ EnetClientTransport::~EnetClientTransport() {
   if (host_) enet_host_destroy(host_);
 }
 
-TransportFactory EnetClientTransport::Factory(std::string host, uint16_t port) {
-  return [host = std::move(host), port]() -> std::unique_ptr<Transport> {
-    return std::make_unique<EnetClientTransport>(host, port);
+TransportFactory EnetClientTransport::Factory(std::string host, uint16_t port, double peerTimeout) {
+  return [host = std::move(host), port, peerTimeout]() -> std::unique_ptr<Transport> {
+    return std::make_unique<EnetClientTransport>(host, port, peerTimeout);
   };
 }
 
@@ -91,9 +92,10 @@ bool EnetClientTransport::Poll(TransportEvent& event) {
         return true;
       case ENET_EVENT_TYPE_DISCONNECT:
         event = TransportEvent{TransportEvent::Kind::Disconnected, kServerPeer, Channel::Reliable, {},
-                               !connected_ ? DisconnectCause::ConnectFailed
-                               : raw.data == kEnetCloseCode ? DisconnectCause::None
-                                                            : DisconnectCause::Timeout};
+                               !connected_                         ? DisconnectCause::ConnectFailed
+                               : raw.data == kEnetCloseCode        ? DisconnectCause::None
+                               : raw.data == kEnetSlowConsumerCode ? DisconnectCause::SlowConsumer
+                                                                   : DisconnectCause::Timeout};
         peer_ = nullptr;
         return true;
       case ENET_EVENT_TYPE_NONE: break;

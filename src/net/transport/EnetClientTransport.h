@@ -14,12 +14,14 @@ namespace Net {
 
 class EnetClientTransport final : public Transport {
  public:
-  /// Starts connecting to `host`:`port` (an IPv4 address or a host name).
-  EnetClientTransport(const std::string& host, uint16_t port);
+  /// Starts connecting to `host`:`port` (an IPv4 address or a host name). The server counts as gone (and a
+  /// connection attempt as failed) once a reliable packet or keep-alive has gone unacknowledged for
+  /// `peerTimeout` seconds.
+  EnetClientTransport(const std::string& host, uint16_t port, double peerTimeout = kDefaultPeerTimeout);
   ~EnetClientTransport() override;
 
   /// A factory for RoomClient.
-  static TransportFactory Factory(std::string host, uint16_t port);
+  static TransportFactory Factory(std::string host, uint16_t port, double peerTimeout = kDefaultPeerTimeout);
   /// Splits "HOST:PORT"; false for a missing host or a port outside 1..65535.
   static bool ParseAddress(const std::string& address, std::string& host, uint16_t& port);
 

@@ -1,5 +1,6 @@
 #include "net/transport/EnetServerTransport.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <sys/socket.h>
 
@@ -31,16 +32,15 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-Base::Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(const std::string& bindAddress,
-                                                                                   uint16_t port, size_t maxPeers) {
-  auto group = OpenGroup(bindAddress, port, maxPeers, 1);
+Base::Result<std::unique_ptr<EnetServerTransport>, std::string> EnetServerTransport::Open(
+    const std::string& bindAddress, uint16_t port, size_t maxPeers, EnetPeerLimits limits) {
+  auto group = OpenGroup(bindAddress, port, maxPeers, 1, limits);
   if (!group) return group.Error();
   return std::move(group.Value().front());
 }
 
-Base::Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenGroup(const std::string& bindAddress,
-                                                                              uint16_t port, size_t maxPeers,
-                                                                              size_t count) {
+Base::Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenGroup(
+    const std::string& bindAddress, uint16_t port, size_t maxPeers, size_t count, EnetPeerLimits limits) {
   if (!EnsureEnetInitialized()) return std::string("ENet could not be initialised");
   ENetAddress address{};
   if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
@@ -56,7 +56,7 @@ Base::Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenG
     // refused, so two servers never split one port's clients between them.
     ENetHost* host = enet_host_create(i == 0 ? &address : nullptr, slots, kChannelCount, 0, 0);
     if (!host) return "cannot bind " + where;
-    group.push_back(std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host, ids)));
+    group.push_back(std::unique_ptr<EnetServerTransport>(new EnetServerTransport(host, ids, limits)));
     const int one = 1;
     if (i == 0) {
       address.port = group.front()->Port();
@@ -78,11 +78,12 @@ Base::Result<EnetServerTransport::Group, std::string> EnetServerTransport::OpenG
   return group;
 }
 
-EnetServerTransport::EnetServerTransport(_ENetHost* host, std::shared_ptr<std::atomic<ConnectionId>> ids)
-    : host_(host), peerSlots_(host->peerCount), nextId_(std::move(ids)) {}
+EnetServerTransport::EnetServerTransport(_ENetHost* host, std::shared_ptr<std::atomic<ConnectionId>> ids,
+                                         EnetPeerLimits limits)
+    : host_(host), peerSlots_(host->peerCount), limits_(limits), nextId_(std::move(ids)) {}
 
 EnetServerTransport::~EnetServerTransport() {
-  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, kEnetCloseCode);
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer.peer, kEnetCloseCode);
   host_->peerCount = peerSlots_;
   enet_host_destroy(host_);
 }
@@ -109,25 +110,60 @@ void EnetServerTransport::Send(ConnectionId peer, Channel channel, std::span<con
   auto it = peers_.find(peer);
   if (it == peers_.end()) return;
   ENetPacket* packet = MakePacket(channel, bytes);
-  if (enet_peer_send(it->second, static_cast<uint8_t>(channel), packet) != 0) enet_packet_destroy(packet);
+  if (enet_peer_send(it->second.peer, static_cast<uint8_t>(channel), packet) != 0) {
+    enet_packet_destroy(packet);
+  } else if (OverBound(it->second, bytes.size())) {
+    DropSlowConsumer(peer);
+  }
 }
 
 void EnetServerTransport::SendToMany(std::span<const ConnectionId> peers, Channel channel,
                                      std::span<const uint8_t> bytes) {
   // One packet shared by every receiver; ENet frees it when the last one has sent it.
   ENetPacket* packet = MakePacket(channel, bytes);
+  overBound_.clear();
   for (ConnectionId id : peers) {
     auto it = peers_.find(id);
-    if (it != peers_.end()) enet_peer_send(it->second, static_cast<uint8_t>(channel), packet);
+    if (it == peers_.end() || enet_peer_send(it->second.peer, static_cast<uint8_t>(channel), packet) != 0) continue;
+    if (OverBound(it->second, bytes.size())) overBound_.push_back(id);
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  // Only now: freeing a peer's queue may free the shared packet with it.
+  for (ConnectionId id : overBound_) DropSlowConsumer(id);
+}
+
+bool EnetServerTransport::OverBound(Peer& peer, size_t bytes) {
+  if (limits_.maxQueuedBytes == 0) return false;
+  peer.queuedAtMost += bytes;
+  if (peer.queuedAtMost <= limits_.maxQueuedBytes) return false;
+  // Measured only when the cheap upper bound is crossed: what waits to be sent and what awaits its
+  // acknowledgement (a shared packet counts for each peer that holds it).
+  size_t queued = 0;
+  for (ENetList* list : {&peer.peer->outgoingCommands, &peer.peer->sentReliableCommands}) {
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+      queued += reinterpret_cast<const ENetOutgoingCommand*>(it)->fragmentLength;
+    }
+  }
+  peer.queuedAtMost = queued;
+  return queued > limits_.maxQueuedBytes;
+}
+
+void EnetServerTransport::DropSlowConsumer(ConnectionId id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  it->second.peer->data = nullptr;
+  // At once, not after the queue: the queue is what has to go.
+  enet_peer_disconnect_now(it->second.peer, kEnetSlowConsumerCode);
+  peers_.erase(it);
+  pending_.push_back(
+      TransportEvent{TransportEvent::Kind::Disconnected, id, Channel::Reliable, {}, DisconnectCause::SlowConsumer});
 }
 
 void EnetServerTransport::Disconnect(ConnectionId peer) {
   auto it = peers_.find(peer);
   if (it == peers_.end()) return;
-  it->second->data = nullptr;  // its disconnect event is not reported
-  enet_peer_disconnect_later(it->second, kEnetCloseCode);
+  it->second.peer->data = nullptr;  // its disconnect event is not reported
+  enet_peer_disconnect_later(it->second.peer, kEnetCloseCode);
   peers_.erase(it);
 }
 
@@ -136,8 +172,11 @@ bool EnetServerTransport::Convert(const ENetEvent& in, TransportEvent& out) {
     case ENET_EVENT_TYPE_CONNECT: {
       const ConnectionId id = nextId_->fetch_add(1, std::memory_order_relaxed);
       in.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-      peers_[id] = in.peer;
-      out = TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None};
+      peers_[id] = Peer{in.peer, 0};
+      SetEnetPeerTimeout(in.peer, limits_.timeout);
+      // ENet keeps the address in network order.
+      out = TransportEvent{TransportEvent::Kind::Connected, id, Channel::Reliable, {}, DisconnectCause::None,
+                           ntohl(in.peer->address.host)};
       return true;
     }
     case ENET_EVENT_TYPE_RECEIVE: {

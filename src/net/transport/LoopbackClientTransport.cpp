@@ -4,8 +4,8 @@
 
 namespace Net {
 
-LoopbackClientTransport::LoopbackClientTransport(LoopbackNetwork& network)
-    : network_(&network), link_(network.OpenLink(this)) {}
+LoopbackClientTransport::LoopbackClientTransport(LoopbackNetwork& network, uint32_t address)
+    : network_(&network), link_(network.OpenLink(this, address)) {}
 
 LoopbackClientTransport::~LoopbackClientTransport() {
   Disconnect(kServerPeer);
@@ -25,6 +25,7 @@ bool LoopbackClientTransport::Poll(TransportEvent& event) {
   if (inbox_.empty()) return false;
   event = std::move(inbox_.front());
   inbox_.pop_front();
+  if (network_ && event.kind == TransportEvent::Kind::Received) network_->Consumed(link_, event.data.size());
   return true;
 }
 

@@ -11,7 +11,8 @@ class LoopbackNetwork;
 /// The client end of one loopback link (made by LoopbackNetwork::ClientFactory()).
 class LoopbackClientTransport final : public Transport {
  public:
-  explicit LoopbackClientTransport(LoopbackNetwork& network);
+  /// A link from `address` (0: one of its own).
+  explicit LoopbackClientTransport(LoopbackNetwork& network, uint32_t address = 0);
   ~LoopbackClientTransport() override;
 
   void Send(ConnectionId peer, Channel channel, std::span<const uint8_t> bytes) override;
@@ -22,6 +23,7 @@ class LoopbackClientTransport final : public Transport {
   ConnectionId link() const { return link_; }
   /// Called by the network.
   void Push(TransportEvent event) { inbox_.push_back(std::move(event)); }
+  void DropInbox() { inbox_.clear(); }
   void Detach() { network_ = nullptr; }
 
  private:

@@ -7,6 +7,10 @@
 //
 // Stepping: move the clock (Advance), which delivers due packets and runs the server once; then call
 // Service() on every RoomClient. Clients made from ClientFactory() must be destroyed before the network.
+//
+// What ENet does to peers is modelled on the simulated clock: a silent link is noticed by each end after
+// its peer timeout, and the server drops a client that does not take what is queued to it (in flight, or
+// arrived and not yet polled) beyond ServerConfig::maxQueuedBytes, freeing the queue.
 
 #include <cstdint>
 #include <deque>
@@ -34,6 +38,7 @@ struct LoopbackSettings {
   double loss = 0.0;     ///< probability that an unreliable packet is lost, [0, 1]
   uint64_t seed = 1;     ///< seeds jitter and loss
   double extraLatencyToServer = 0.0;  ///< added to the one-way delay towards the server only, seconds
+  double peerTimeout = kDefaultPeerTimeout;  ///< the clients' ends (the server's: ServerConfig::peerTimeout)
 };
 
 /// A packet as the loopback hook sees it; the hook may change its bytes.
@@ -55,8 +60,9 @@ class LoopbackNetwork {
   /// The shared simulated clock (server and clients read it).
   Base::ManualClock& Clock() { return clock_; }
   ServerCore& Server() { return *server_; }
-  /// A factory for RoomClient: each call opens one link to the server.
-  TransportFactory ClientFactory();
+  /// A factory for RoomClient: each call opens one link to the server, from `address` (IPv4, host order),
+  /// or from an address of its own (10.x.y.z) when that is 0.
+  TransportFactory ClientFactory(uint32_t address = 0);
   void SetSettings(const LoopbackSettings& settings);
 
   /// Called for every packet as it is sent; return false to drop it (loss is applied after the hook).
@@ -67,8 +73,13 @@ class LoopbackNetwork {
   void Step();
   /// Moves the clock forward by `seconds`, then Step().
   void Advance(double seconds);
-  /// Breaks one client's link as a network failure would: both ends see a Timeout disconnect.
+  /// Breaks one client's link as a network failure would: both ends see a Timeout disconnect at once.
   void CutLink(ConnectionId client);
+  /// The link goes silent, as with a crashed peer or a pulled cable: nothing gets through any more, and
+  /// each end sees a Timeout disconnect once its peer timeout has passed.
+  void SilenceLink(ConnectionId client);
+  /// Bytes the server queued to a client that it has not polled yet (in flight or arrived).
+  size_t QueuedToClient(ConnectionId client) const;
   /// Packets sent and not yet delivered.
   size_t PacketsInFlight() const { return inFlight_.size(); }
 
@@ -76,7 +87,7 @@ class LoopbackNetwork {
   friend class LoopbackClientTransport;
   friend class LoopbackServerTransport;
 
-  enum class Kind { Open, Accept, Data, Close };
+  enum class Kind { Open, Accept, Data, Close, Lost };  ///< Lost: the end it goes to notices a silent link
   struct Packet {
     ConnectionId link;
     bool toServer;
@@ -86,17 +97,27 @@ class LoopbackNetwork {
   };
   struct Link {
     LoopbackClientTransport* client = nullptr;
+    uint32_t address = 0;
     bool open = true;
+    bool silent = false;
+    bool lostNoticed = false;  ///< one end of a silent link has noticed
     double lastReliableArrival[2] = {0, 0};  ///< per direction (0: to server), keeps reliable order
+    size_t queuedToClient = 0;               ///< data bytes towards the client it has not polled
   };
 
   void Enqueue(ConnectionId link, bool toServer, Kind kind, Channel channel, std::span<const uint8_t> bytes);
   void DeliverDue();
   void Deliver(Packet& packet);
-  ConnectionId OpenLink(LoopbackClientTransport* client);
+  ConnectionId OpenLink(LoopbackClientTransport* client, uint32_t address);
   void ClientGone(ConnectionId link);
+  /// The client polled `bytes` of data.
+  void Consumed(ConnectionId link, size_t bytes);
+  /// Closes a link whose client does not take what is queued: both ends hear it, and the queue goes.
+  void DropSlowConsumer(ConnectionId link);
 
   LoopbackSettings settings_;
+  double serverPeerTimeout_;
+  size_t maxQueuedBytes_;
   Base::ManualClock clock_;
   std::mt19937_64 rng_;
   PacketHook hook_;

@@ -86,8 +86,9 @@ struct ThreadedEnetServerTransport::Worker {
 };
 
 Base::Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> ThreadedEnetServerTransport::Open(
-    const std::string& bindAddress, uint16_t port, size_t maxPeersPerHost, size_t threads) {
-  auto group = EnetServerTransport::OpenGroup(bindAddress, port, maxPeersPerHost, std::max<size_t>(threads, 1));
+    const std::string& bindAddress, uint16_t port, size_t maxPeersPerHost, size_t threads, EnetPeerLimits limits) {
+  auto group =
+      EnetServerTransport::OpenGroup(bindAddress, port, maxPeersPerHost, std::max<size_t>(threads, 1), limits);
   if (!group) return group.Error();
   const uint16_t bound = group.Value().front()->Port();
   std::vector<std::unique_ptr<Worker>> workers;

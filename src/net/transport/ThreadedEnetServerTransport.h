@@ -19,19 +19,18 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "net/transport/EnetServerTransport.h"
 #include "net/transport/ServerTransport.h"
 
 namespace Net {
 
-class EnetServerTransport;
-
 class ThreadedEnetServerTransport final : public ServerTransport {
  public:
   /// Binds `bindAddress`:`port` (port 0: any free port) with `threads` I/O threads (at least 1), each
-  /// with a host for up to `maxPeersPerHost` clients, and starts the threads.
-  static Base::Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> Open(const std::string& bindAddress,
-                                                                               uint16_t port, size_t maxPeersPerHost,
-                                                                               size_t threads);
+  /// with a host for up to `maxPeersPerHost` clients held to `limits`, and starts the threads.
+  static Base::Result<std::unique_ptr<ThreadedEnetServerTransport>, std::string> Open(
+      const std::string& bindAddress, uint16_t port, size_t maxPeersPerHost, size_t threads,
+      EnetPeerLimits limits = {});
   /// Stops and joins the I/O threads, then closes the hosts.
   ~ThreadedEnetServerTransport() override;
   ThreadedEnetServerTransport(const ThreadedEnetServerTransport&) = delete;

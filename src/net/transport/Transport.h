@@ -14,6 +14,9 @@ namespace Net {
 using ConnectionId = uint32_t;
 /// The only peer of a client-side transport.
 inline constexpr ConnectionId kServerPeer = 0;
+/// Seconds either end lets a reliable packet (or keep-alive) go unacknowledged before it counts the other
+/// end as gone: a crashed or unplugged peer is noticed within this, plus at most half a second.
+inline constexpr double kDefaultPeerTimeout = 4.0;
 
 struct TransportEvent {
   enum class Kind { Connected, Received, Disconnected };
@@ -22,6 +25,7 @@ struct TransportEvent {
   Channel channel = Channel::Reliable;
   std::vector<uint8_t> data;                          ///< Received only
   DisconnectCause cause = DisconnectCause::None;      ///< Disconnected only
+  uint32_t address = 0;  ///< Connected, server side: the peer's IPv4 address in host order (0: unknown)
 };
 
 class Transport {

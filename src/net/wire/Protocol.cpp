@@ -37,6 +37,10 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     case DisconnectCause::ProtocolError: return "protocol error";
     case DisconnectCause::ConnectFailed: return "connect failed";
     case DisconnectCause::Timeout: return "timeout";
+    case DisconnectCause::SlowConsumer: return "slow consumer";
+    case DisconnectCause::ServerFull: return "server full";
+    case DisconnectCause::AddressLimit: return "too many connections from the address";
+    case DisconnectCause::Idle: return "idle";
   }
   return "?";
 }

@@ -54,8 +54,12 @@ enum class DisconnectCause : uint8_t {
   ProtocolError,   ///< the peer broke the protocol (handshake, decryption)
   ConnectFailed,   ///< the transport could not reach the server
   Timeout,         ///< the transport lost the peer
+  SlowConsumer,    ///< the peer did not take what was queued to it (the server's output bound)
+  ServerFull,      ///< the server has as many connections as it takes
+  AddressLimit,    ///< the peer's address has as many connections as the server takes from one
+  Idle,            ///< connected, in no room and no lobby, for too long
 };
-inline constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::Timeout;
+inline constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::Idle;
 const char* DisconnectCauseName(DisconnectCause cause);
 
 }  // namespace Net

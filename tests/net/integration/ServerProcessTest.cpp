@@ -123,6 +123,23 @@ TEST(ServerProcess, FourClientsPlayARoundOverUdp) {
   EXPECT_TRUE(server.Logged("received SIGTERM"));
 }
 
+TEST(ServerProcess, TakesItsLimitsFromTheCommandLine) {
+  ServerProcess server({"--max-connections", "1", "--idle-timeout", "1"});
+  const uint16_t port = server.Port();
+  ASSERT_NE(port, 0) << "no listening line";
+  Base::SteadyClock clock;
+  UdpPeer a("Ann", port, clock), b("Bo", port, clock);
+  Pump pump({&a, &b});
+  a.client.Connect("0.1");
+  ASSERT_TRUE(pump.Until([&] { return a.client.IsConnected(); }));
+  b.client.Connect("0.1");
+  EXPECT_TRUE(pump.Until([&] { return b.events.Saw("disconnected server full"); }));
+  EXPECT_FALSE(server.WaitForLine("refused connection #2 from 127.0.0.1", 2.0).empty());
+  // Ann joined no lobby and no room: idle.
+  EXPECT_TRUE(pump.Until([&] { return a.events.Saw("disconnected idle"); }, 5.0));
+  EXPECT_EQ(server.Terminate(10.0), 0);
+}
+
 TEST(ServerProcess, EveryLogLineStartsWithItsUtcTimeToTheMillisecond) {
   const auto before = std::chrono::system_clock::now();
   ServerProcess server;

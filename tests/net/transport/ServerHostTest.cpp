@@ -79,7 +79,9 @@ TEST(ServerHost, AcceptsMoreClientsThanItsSparePeerSlotsAndReusesFreedSlots) {
   // The transport shows ENet only the peer slots in use plus a margin of spares; connections beyond
   // the margin must still get in, and slots freed by leavers must be found again.
   constexpr size_t kClients = 300;
-  ServerHost host(ServerHostConfig{});
+  ServerHostConfig config;
+  config.server.maxConnectionsPerAddress = 0;  // all of them come from 127.0.0.1
+  ServerHost host(config);
   auto port = host.Start();
   ASSERT_TRUE(port.Ok()) << port.Error();
   ASSERT_TRUE(EnsureEnetInitialized());
@@ -273,6 +275,107 @@ TEST_P(ServerHostThreads, DropsAFlooderAfterItsRefusalsWithTheCause) {
   }
   EXPECT_EQ(host.Stats().dropped, 1u);
   host.Stop();
+}
+
+TEST_P(ServerHostThreads, NoticesASilentClientWithinItsPeerTimeout) {
+  ServerHostConfig config = Config();
+  config.server.peerTimeout = 1.0;
+  ServerHost host(config);
+  auto port = host.Start();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  ASSERT_TRUE(EnsureEnetInitialized());
+  ENetAddress server{};
+  enet_address_set_host_ip(&server, "127.0.0.1");
+  server.port = port.Value();
+  ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(enet_host_connect(client, &server, 2, 0), nullptr);
+  ENetEvent e;
+  const auto connectDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool connected = false;
+  while (!connected && std::chrono::steady_clock::now() < connectDeadline) {
+    connected = enet_host_service(client, &e, 5) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+  }
+  ASSERT_TRUE(connected);
+  auto countUntil = [&](size_t connections, double seconds, bool service) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (host.Stats().connections != connections && std::chrono::steady_clock::now() < deadline) {
+      if (service) enet_host_service(client, &e, 0);  // sends the acknowledgement that completes the connection
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return host.Stats().connections == connections;
+  };
+  ASSERT_TRUE(countUntil(1, 2.0, true));
+  // The client goes silent (never serviced again): gone within the timeout, a keep-alive's half second and
+  // the stats' refresh, where ENet's own default takes 5 to 30 s.
+  EXPECT_TRUE(countUntil(0, 3.0, false));
+  enet_host_destroy(client);
+  host.Stop();
+}
+
+TEST_P(ServerHostThreads, DropsAReaderThatTakesNothingAtTheOutputBound) {
+  ServerHostConfig config = Config();
+  config.server.maxQueuedBytes = 128 * 1024;
+  config.server.peerTimeout = 30.0;  // so the bound, not the timeout, ends it
+  ServerHost host(config);
+  auto port = host.Start();
+  ASSERT_TRUE(port.Ok()) << port.Error();
+  Base::SteadyClock clock;
+  RoomClient talker(EnetClientTransport::Factory("127.0.0.1", port.Value()), clock);
+  RoomClient deaf(EnetClientTransport::Factory("127.0.0.1", port.Value()), clock);
+  NetTest::RecordingListener talkerEvents;
+  talker.SetListener(&talkerEvents);
+  for (RoomClient* c : {&talker, &deaf}) {
+    c->Connect("0.1");
+    ASSERT_TRUE(ServiceUntil(*c, [&] { return c->IsConnected(); }));
+  }
+  talker.CreateRoom("r", {});
+  ASSERT_TRUE(ServiceUntil(talker, [&] { return talker.InRoom(); }));
+  deaf.JoinRoom("r");
+  ASSERT_TRUE(ServiceUntil(deaf, [&] { return deaf.InRoom(); }));
+  ASSERT_TRUE(ServiceUntil(talker, [&] { return talker.PlayerCount() == 2; }));
+  // From here the deaf reader is never serviced: it acknowledges nothing, and what the server sends it stays queued.
+  const ValueArray kilobyte{Value(std::string(1000, 'x'))};
+  for (int i = 0; i < 300 && host.Stats().dropped == 0; ++i) {
+    talker.Rpc(7, "Chatter", RpcTarget::Others, kilobyte);
+    talker.Service();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(ServiceUntil(talker, [&] { return talker.PlayerCount() == 1; }));
+  EXPECT_EQ(host.Stats().dropped, 1u);
+  EXPECT_EQ(host.Stats().connections, 1u);
+  host.Stop();
+}
+
+TEST(EnetClientTransport, NoticesASilentServerWithinItsPeerTimeout) {
+  ASSERT_TRUE(EnsureEnetInitialized());
+  ENetAddress bind{};
+  enet_address_set_host_ip(&bind, "127.0.0.1");
+  bind.port = 0;
+  ENetHost* server = enet_host_create(&bind, 1, 2, 0, 0);
+  ASSERT_NE(server, nullptr);
+  ENetAddress bound{};
+  enet_socket_get_address(server->socket, &bound);
+  EnetClientTransport client("127.0.0.1", bound.port, 1.0);
+  TransportEvent event;
+  bool connected = false;
+  const auto connectDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!connected && std::chrono::steady_clock::now() < connectDeadline) {
+    ENetEvent e;
+    enet_host_service(server, &e, 2);
+    connected = client.Poll(event) && event.kind == TransportEvent::Kind::Connected;
+  }
+  ASSERT_TRUE(connected);
+  // The server goes silent (never serviced again).
+  std::optional<DisconnectCause> lost;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!lost && std::chrono::steady_clock::now() < deadline) {
+    if (client.Poll(event) && event.kind == TransportEvent::Kind::Disconnected) lost = event.cause;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(lost.has_value());
+  EXPECT_EQ(*lost, DisconnectCause::Timeout);
+  enet_host_destroy(server);
 }
 
 TEST_P(ServerHostThreads, RefusesAPortAnotherServerHolds) {
