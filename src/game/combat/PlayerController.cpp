@@ -1,33 +1,90 @@
 #include "game/combat/PlayerController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "game/combat/BotBrain.h"
+#include "game/combat/CombatantLayout.h"
+#include "game/combat/DamageNumber.h"
+#include "game/combat/EmoteBubble.h"
+#include "game/combat/HeldWeapon.h"
+#include "game/combat/MeleeWeapon.h"
+#include "game/combat/MovementController.h"
+#include "game/combat/PlayerControls.h"
 #include "game/match/GameManager.h"
+#include "game/match/GameMap.h"
+#include "game/session/DataCarrier.h"
 #include "game/session/GameApplication.h"
 #include "game/session/NetworkView.h"
+#include "game/session/ObjectPooler.h"
+#include "game/session/StoredKeys.h"
 
 namespace Orvane {
 
+namespace {
+
+using CombatantLayout::SetChildActive;
+using CombatantLayout::SetLookBool;
+
+// The participant properties the combatant reads and writes.
+constexpr const char* kCharacterKey = "character";
+constexpr const char* kKillsKey = "kills";
+constexpr const char* kDeathsKey = "deaths";
+constexpr const char* kOtherScoreKey = "otherScore";
+constexpr const char* kBotKey = "bot";
+
+constexpr int kStreamRate = 24;       // state packets and sends per second
+constexpr int kHealthKitHealth = 20;  // added after the clamp to the maximum
+constexpr float kHealthKitSeconds = 2.0f;
+constexpr float kShieldBlastSeconds = 1.5f;
+constexpr float kEffectSeconds = 1.0f;
+constexpr double kLandingAirTime = 0.1;
+// Copies' aim closes this share of the remaining gap per second.
+constexpr float kAimFollowRate = 15.0f;
+// Positions and aims further out than this are not used when no map says better.
+constexpr float kWorldLimit = 1e5f;
+
+const Engine::Quat kNoRotation(1, 0, 0, 0);
+
+bool IsFinite(Engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+NetSession& Session(Engine::Component& component) { return static_cast<GameApplication&>(component.app()).net(); }
+
+bool SoundOn(Engine::Component& component) { return component.app().prefs().GetInt(StoredKeys::kSound) == 1; }
+
+}  // namespace
+
+// --- Properties ----------------------------------------------------------------------------------------------
+
 NetworkView* PlayerController::view() const { return object().GetComponent<NetworkView>(); }
 
-void PlayerController::Awake() {
-  gm = GameManager::instance();
-  if (gm) gm->AddPlayerController(*this);
-  if (!isBot()) return;
-  const NetworkView* netView = view();
-  int32_t bot = -1;
-  if (!netView->instantiationData.empty() && Engine::ValueAs(netView->instantiationData[0], bot)) botId = bot;
+Engine::Rigidbody2D* PlayerController::body() const {
+  return movementController && movementController->rg ? movementController->rg
+                                                      : object().GetComponent<Engine::Rigidbody2D>();
 }
 
-// The manager may already be gone when the whole scene is torn down.
-void PlayerController::OnDestroy() {
-  if (gm && GameManager::instance() == gm) gm->RemovePlayerController(*this);
-}
+bool PlayerController::invulnerable() const { return gm && curInvulnerability < gm->invulnerabilityDuration; }
 
 bool PlayerController::isBot() const {
   const NetworkView* netView = view();
   if (!netView) return false;
   const Net::NetObject* netObject = static_cast<GameApplication&>(app()).net().client().FindObject(netView->viewId);
   return netObject && netObject->roomOwned;
+}
+
+bool PlayerController::IsMine() const {
+  const NetworkView* netView = view();
+  return !netView || netView->IsMine();
 }
 
 NetPlayerPtr PlayerController::GetOwner() const {
@@ -44,14 +101,680 @@ bool PlayerController::IsPlayerOurs() const {
   return owner && owner->isLocal();
 }
 
+std::string PlayerController::OwnName() const {
+  const NetPlayerPtr owner = GetOwner();
+  return owner ? owner->name() : knownOwnerName_;
+}
+
+const CharacterData* PlayerController::CurrentCharacter() const {
+  if (curCharacter < 0 || static_cast<size_t>(curCharacter) >= characters.size()) return nullptr;
+  return &characters[static_cast<size_t>(curCharacter)].data;
+}
+
+const GameMap* PlayerController::ChosenMap() const {
+  if (!gm || gm->chosenMap < 0 || static_cast<size_t>(gm->chosenMap) >= gm->maps.size()) return nullptr;
+  return gm->maps[static_cast<size_t>(gm->chosenMap)];
+}
+
+// --- Set-up --------------------------------------------------------------------------------------------------
+
+void PlayerController::Awake() {
+  RegisterMethod("Hurt", &PlayerController::Hurt);
+  RegisterMethod("UpdateOthers", &PlayerController::UpdateOthers);
+  RegisterMethod("GrabWeapon", &PlayerController::GrabWeapon);
+  RegisterMethod("ReceivePowerUp", &PlayerController::ReceivePowerUp);
+  RegisterMethod("Shoot", &PlayerController::Shoot);
+  RegisterMethod("MeleeAttack", &PlayerController::MeleeAttack);
+  RegisterMethod("ThrowGrenade", &PlayerController::ThrowGrenade);
+  RegisterMethod("Emote", &PlayerController::Emote);
+  RegisterMethod("healthoff", &PlayerController::healthoff);
+  RegisterMethod("NetworkDestroy", &PlayerController::NetworkDestroy);
+  RegisterMethod("JumpOff", &PlayerController::JumpOff);
+  RegisterMethod("JumpParticleOff", &PlayerController::JumpParticleOff);
+
+  if (const NetworkView* netView = view(); netView && isBot() && !netView->instantiationData.empty()) {
+    int32_t bot = -1;
+    if (Engine::ValueAs(netView->instantiationData[0], bot)) botId = bot;
+  }
+  if (!ai) ai = object().GetComponent<BotBrain>();
+  if (!meleeWeapon) meleeWeapon = object().GetComponentInChildren<MeleeWeapon>(true);
+
+  gm = GameManager::instance();
+  pooler = scene().FindObjectOfType<ObjectPooler>();
+  if (Engine::Object* circle = scene().Find("TargetCircle")) TargetCircle = &circle->transform();
+  if (DirectionArrow) SetChildActive(DirectionArrow->transform(), 0, false);
+  if (!emotePopupTemplate.empty() && app().templates().Has(emotePopupTemplate)) {
+    if (Engine::Object* bubble = scene().Instantiate(emotePopupTemplate, Engine::Vec3(0.0f), kNoRotation)) {
+      emoteObject_ = bubble->weak_from_this();
+      curEmote = bubble->GetComponent<EmoteBubble>();
+      if (curEmote) curEmote->SetOwner(*this);
+    }
+  }
+  if (!gm) {
+    Engine::Application::CurrentLog().Error("Combatant ", object().name(), " outside a match scene; it stays idle.");
+    return;
+  }
+  gm->AddPlayerController(*this);
+
+  const bool bot = isBot();
+  if (ai) {
+    if (bot) ai->InitializeBot(botId);
+    if (auto* brain = dynamic_cast<Engine::Component*>(ai)) brain->SetEnabled(bot);
+  }
+  RestartPlayer();
+  if (gm->combat.spawnFloatingBar) gm->combat.spawnFloatingBar(*this);
+  if (const CharacterData* character = CurrentCharacter()) {
+    if (movementController) {
+      movementController->moveSpeed = character->moveSpeed;
+      movementController->jumpForce = character->jumpForce;
+    }
+    curGrenadeCount = character->grenades;
+    curHealthCount = character->healthkit;
+  }
+  const bool mine = IsMine();
+  if (mine && !bot && gm->combat.setCameraTarget) gm->combat.setCameraTarget(*this);
+  EquipStartingWeapon();
+  if (mine) {
+    Session(*this).client().SetSendRate(kStreamRate);
+    Session(*this).client().SetSerializationRate(kStreamRate);
+  }
+  wasMine_ = mine;
+  knownOwnerName_ = OwnName();
+}
+
+// The manager may already be gone when the whole scene is torn down.
+void PlayerController::OnDestroy() {
+  if (gm && GameManager::instance() == gm) gm->RemovePlayerController(*this);
+}
+
+void PlayerController::RestartPlayer() {
+  const NetPlayerPtr owner = GetOwner();
+  const int32_t* chosen = owner ? Net::FindAs<int32_t>(owner->customProperties(), kCharacterKey) : nullptr;
+  const std::vector<CharacterData>& list = DataCarrier::Current().characters;
+  if (!chosen || *chosen < 0 || static_cast<size_t>(*chosen) >= list.size()) {
+    // Health and the rest of the set-up still follow, from the template's own look: a combatant left without
+    // health would die at once on this peer alone.
+    Engine::Application::CurrentLog().Warning("Combatant ", object().name(), ": its owner names no known \"", kCharacterKey,
+                                   "\"; it keeps the look of its template.");
+  } else {
+    for (size_t i = 0; i < characters.size(); ++i) {
+      if (characters[i].data.playerTemplateName == list[static_cast<size_t>(*chosen)].playerTemplateName) {
+        curCharacter = static_cast<int>(i);
+      }
+    }
+  }
+  WearCurrentLook();
+  if (const CharacterData* character = CurrentCharacter()) health = character->maxHealth;
+  DisarmItem();
+}
+
+void PlayerController::WearCurrentLook() {
+  const Engine::Transform* look = transform().GetChild(CombatantLayout::kLook);
+  if (!look) return;
+  for (int i = 0; i < static_cast<int>(characters.size()); ++i) SetChildActive(*look, i, i == curCharacter);
+}
+
+void PlayerController::EquipStartingWeapon() {
+  const CharacterData* character = CurrentCharacter();
+  if (!character || character->startingWeapon.empty()) return;
+  lastWeaponId = 1;
+  originalWeapon = character->startingWeapon;
+  CreateWeapon(originalWeapon);
+}
+
+void PlayerController::CreateWeapon(const std::string& templateName) {
+  // Weapons are templates of their own; a combatant whose weapon has no template yet holds none.
+  if (!weaponHandler || !app().templates().Has(templateName)) return;
+  Engine::Object* weapon =
+      scene().Instantiate(templateName, weaponHandler->position(), weaponHandler->rotation(), weaponHandler);
+  if (!weapon) return;
+  weaponObject_ = weapon->weak_from_this();
+  curWeapon = weapon->GetComponent<HeldWeapon>();
+  if (curWeapon && gm) curWeapon->SetHolder(*this, *gm);
+}
+
+void PlayerController::DisarmItem() {
+  if (const auto weapon = weaponObject_.lock()) scene().Destroy(*weapon);
+  weaponObject_.reset();
+  curWeapon = nullptr;
+}
+
+// --- Damage --------------------------------------------------------------------------------------------------
+
+std::optional<int> PlayerController::WeaponDamage(int64_t weaponId) const {
+  std::string weapon;
+  if (weaponId >= 0) {
+    const GameMap* map = ChosenMap();
+    if (!map || weaponId >= static_cast<int64_t>(map->spawnableWeapons.size())) return std::nullopt;
+    weapon = map->spawnableWeapons[static_cast<size_t>(weaponId)];
+  } else {
+    const int64_t character = -weaponId - 1;
+    if (character >= static_cast<int64_t>(characters.size())) return std::nullopt;
+    weapon = characters[static_cast<size_t>(character)].data.startingWeapon;
+  }
+  if (!gm || !gm->combat.weaponDamage) return std::nullopt;
+  return gm->combat.weaponDamage(weapon);
+}
+
+void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
+  if (!gm || gm->isGameOver || invulnerable()) return;
+  int damage = value;
+  if (gun) {
+    const std::optional<int> weaponDamage = WeaponDamage(value);
+    if (!weaponDamage) return;
+    damage = *weaponDamage;
+  }
+  health -= damage;
+  if (gm->damagePopups && pooler && weaponHandler) {
+    if (Engine::Object* popup = pooler->Spawn("DamagePopup", weaponHandler->position(), kNoRotation)) {
+      if (auto* number = popup->GetComponent<DamageNumber>()) number->Set(damage);
+    }
+  }
+  PlayRandomSound(hurtSFX);
+  if (IsPlayerOurs() && gm->combat.hurtFlash) gm->combat.hurtFlash();
+  lastDamageDealer = std::move(fromPlayer);
+}
+
+void PlayerController::UpdateOthers(int curHealth) { health = curHealth; }
+
+void PlayerController::OnTriggerEnter2D(Engine::Collider2D& other) {
+  if (!gm || gm->isGameOver || !gm->gameStarted) return;
+  if (other.object().CompareTag("SafeZone")) isPlayerColliding = false;
+}
+
+void PlayerController::OnTriggerExit2D(Engine::Collider2D& other) {
+  if (gm && gm->deadZone && !gm->isGameOver && gm->gameStarted && other.object().CompareTag("SafeZone")) {
+    isPlayerColliding = true;
+  }
+}
+
+void PlayerController::OnTriggerStay2D(Engine::Collider2D& other) {
+  if (other.object().CompareTag("DeadZone") && isPlayerColliding && gm && gm->deadZone && !gm->isGameOver &&
+      gm->gameStarted) {
+    DeadZoned();
+  }
+}
+
+void PlayerController::DeadZoned() {
+  lastDamageDealer = OwnName();
+  if (temphealthcount >= 1.0f) {
+    health -= 1;
+    temphealthcount = 0.0f;
+  } else {
+    temphealthcount += 0.1f;
+  }
+}
+
+// --- Health kits, pickups ------------------------------------------------------------------------------------
+
+void PlayerController::OwnerUseHealthKit() {
+  if (curHealthCount <= 0) return;
+  --curHealthCount;
+  UseHealthKit();
+}
+
+void PlayerController::UseHealthKit() {
+  const CharacterData* character = CurrentCharacter();
+  if (!character) return;
+  health = std::clamp(health, 0, character->maxHealth);
+  SetLookBool(transform(), "health", true);
+  SetChildActive(transform(), CombatantLayout::kHealthKitEffect, true);
+  SetChildActive(transform(), CombatantLayout::kHealthKitEffect2, true);
+  if (weaponHandler) SetChildActive(*weaponHandler, CombatantLayout::kHolderWeaponGraphic, false);
+  health += kHealthKitHealth;
+  Invoke("healthoff", kHealthKitSeconds);
+  if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::Others, {int32_t{health}});
+}
+
+void PlayerController::healthoff() {
+  SetChildActive(transform(), CombatantLayout::kHealthKitEffect, false);
+  SetChildActive(transform(), CombatantLayout::kHealthKitEffect2, false);
+  if (app().templates().Has("GreenShieldBlast")) {
+    if (Engine::Object* blast = scene().Instantiate("GreenShieldBlast", transform().position(), kNoRotation,
+                                                    &transform())) {
+      scene().Destroy(*blast, kShieldBlastSeconds);
+    }
+  }
+  PlaySound(UseHealthkitSFX);
+  SetLookBool(transform(), "health", false);
+  if (weaponHandler) SetChildActive(*weaponHandler, CombatantLayout::kHolderWeaponGraphic, true);
+}
+
+void PlayerController::GrabWeapon(int id, int getFromSpawnPoint) {
+  const GameMap* map = ChosenMap();
+  if (!map) return;
+  std::string weapon;
+  if (getFromSpawnPoint != -1) {
+    if (getFromSpawnPoint < 0 || static_cast<size_t>(getFromSpawnPoint) >= map->weaponSpawnPoints.size()) return;
+    weapon = map->weaponSpawnPoints[static_cast<size_t>(getFromSpawnPoint)].onlySpawnThisHere;
+  } else {
+    if (id < 0 || static_cast<size_t>(id) >= map->spawnableWeapons.size()) return;
+    weapon = map->spawnableWeapons[static_cast<size_t>(id)];
+  }
+  if (weapon.empty()) return;
+  DisarmItem();
+  originalWeapon = weapon;
+  CreateWeapon(weapon);
+  if (getFromSpawnPoint == -1) {
+    lastWeaponId = id;
+  } else {
+    const auto found = std::find(map->spawnableWeapons.begin(), map->spawnableWeapons.end(), weapon);
+    lastWeaponId = found == map->spawnableWeapons.end() ? -1
+                                                        : static_cast<int>(found - map->spawnableWeapons.begin());
+  }
+}
+
+void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
+  const GameMap* map = ChosenMap();
+  if (!map || !gm->combat.powerUp) return;
+  std::string name;
+  if (getFromSpawnPoint == -1) {
+    if (id < 0 || static_cast<size_t>(id) >= map->spawnablePowerUps.size()) return;
+    name = map->spawnablePowerUps[static_cast<size_t>(id)];
+  } else {
+    if (getFromSpawnPoint < 0 || static_cast<size_t>(getFromSpawnPoint) >= map->powerUpSpawnPoints.size()) return;
+    name = map->powerUpSpawnPoints[static_cast<size_t>(getFromSpawnPoint)].onlySpawnThisHere;
+  }
+  const std::optional<PowerUpGift> gift = gm->combat.powerUp(name);
+  if (!gift) return;
+  curHealthCount += 1;
+  curGrenadeCount += gift->addedGrenade;
+  if (curWeapon && gift->fullRefillAmmo) curWeapon->RefillAmmo();
+  if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::Others, {int32_t{health}});
+}
+
+// --- Death and scores ----------------------------------------------------------------------------------------
+
+void PlayerController::DetectDeath() {
+  if (health > 0 || isDead || !gm) return;
+  if (!gm->isGameOver) {
+    isDead = true;
+    SetLookBool(transform(), "DieBack", true);
+    DisarmItem();
+  }
+  if (IsMine() && isDead) {
+    // Once, as the death is registered: after the match is over this step repeats every frame.
+    if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::All, {int32_t{health}});
+    if (IsPlayerOurs()) gm->dead = true;
+  }
+  Die(lastDamageDealer);
+}
+
+void PlayerController::Die(std::string killer) {
+  if (!gm || gm->isGameOver) return;
+  PlayerController* k = gm->GetPlayerControllerOfPlayer(killer);
+  const bool master = Session(*this).client().IsMaster();
+  if (k && ((k == gm->ourPlayer && !IsPlayerOurs()) || (k->isBot() && master))) {
+    k->curMultikill += 1;
+    k->curMultikillDelay = gm->multikillDuration;
+    const int entries = static_cast<int>(gm->multiKillMessages.size());
+    if (k->curMultikill >= 2 && entries > 0) {
+      const int bonus = gm->multiKillMessages[static_cast<size_t>(std::clamp(k->curMultikill - 1, 0, entries - 1))]
+                            .bonusScore;
+      k->AddScore(k->OwnName(), false, false, bonus);
+    }
+  }
+  if (!IsMine()) return;
+  const std::string own = OwnName();
+  AddScore(killer, killer != own, false, 0);
+  AddScore(own, false, true, 0);
+  if (NetworkView* managerView = gm->object().GetComponent<NetworkView>()) {
+    managerView->RPC("SomeoneDied", Net::RpcTarget::All, {own, killer});
+  }
+  Invoke("NetworkDestroy", 1.0f);
+}
+
+void PlayerController::AddScore(const std::string& player, bool kill, bool death, int others) {
+  if (!gm) return;
+  for (const NetPlayerPtr& participant : gm->GetPlayerList()) {
+    if (participant->name() != player) continue;
+    Net::Hashtable update;
+    if (kill) update[kKillsKey] = Net::Value(int32_t{participant->GetInt(kKillsKey) + 1});
+    if (death) update[kDeathsKey] = Net::Value(int32_t{participant->GetInt(kDeathsKey) + 1});
+    if (others > 0) update[kOtherScoreKey] = Net::Value(int32_t{participant->GetInt(kOtherScoreKey) + others});
+    participant->SetCustomProperties(update);
+    if (participant->customProperties().count(kBotKey)) gm->UpdateBotStats();
+    return;
+  }
+}
+
+void PlayerController::NetworkDestroy() {
+  SetLookBool(transform(), "DieBack", true);
+  Session(*this).Destroy(object());
+}
+
+void PlayerController::OnPlayerPropertiesUpdate(const NetPlayer&, const Net::Hashtable&) {
+  if (gm && gm->hooks.updateBoards) gm->hooks.updateBoards();
+}
+
+// --- The per-frame step --------------------------------------------------------------------------------------
+
+void PlayerController::Update() {
+  const float dt = app().time().deltaTime;
+  // A peer that takes control (a new master for a bot, or for an orphan) starts from no input: what it held
+  // was the previous controller's, and nothing of its own would ever release it.
+  const bool mine = IsMine();
+  if (mine && !wasMine_) {
+    xInput = yInput = 0.0f;
+    x = 0;
+    shooting = false;
+  }
+  wasMine_ = mine;
+
+  if (isDead) {
+    StepDead();
+  } else if (gm && gm->gameStarted && gm->moveControll) {
+    StepUnderWay(dt);
+  }
+  StepTail(dt);
+}
+
+void PlayerController::StepDead() {
+  for (Engine::Collider2D* collider : object().GetComponentsInChildren<Engine::Collider2D>(true)) {
+    collider->SetEnabled(false);
+  }
+  if (Engine::Rigidbody2D* rg = body()) {
+    rg->SetBodyType(Engine::RigidbodyType2D::Kinematic);
+    rg->SetVelocity(Engine::Vec2(0.0f));
+  }
+  if (movementController) movementController->movement = Engine::Vec2(0.0f);
+  if (invulnerabilityIndicator) invulnerabilityIndicator->SetActive(false);
+}
+
+void PlayerController::StepUnderWay(float dt) {
+  const Engine::Vec3 position = transform().position();
+  if (TargetCircle && DirectionArrow) {
+    const float distance = glm::length(position - TargetCircle->position());
+    const float radius = TargetCircle->lossyScale().x / 2.0f;
+    if (distance != radius) SetChildActive(DirectionArrow->transform(), 0, distance > radius);
+  }
+
+  if (curInvulnerability < gm->invulnerabilityDuration) {
+    curInvulnerability += dt;
+    if (invulnerabilityIndicator) invulnerabilityIndicator->SetActive(true);
+  } else if (invulnerabilityIndicator && invulnerabilityIndicator->activeSelf()) {
+    invulnerabilityIndicator->SetActive(false);
+  }
+
+  Engine::Rigidbody2D* rg = body();
+  isFalling = rg && rg->velocity().y < 0.0f;
+
+  const bool mine = IsMine();
+  if (!mine) {
+    const float gap = glm::length(mousePos - nMousePos);
+    mousePos = Engine::Mathf::MoveTowards(mousePos, nMousePos, dt * gap * kAimFollowRate);
+  } else if (!IsPlayerOurs()) {
+    if (!gm->isGameOver) mousePos = nMousePos;
+  } else if (gm->controlsManager) {
+    StepLocalPlayer(gm->controlsManager->Read(), dt);
+  }
+
+  if (mine) {
+    if (curMeleeAttackRate < 1.0f && meleeWeapon) curMeleeAttackRate += dt * meleeWeapon->attackSpeed();
+    if (curMultikillDelay > 0.0f) {
+      curMultikillDelay -= dt;
+    } else {
+      curMultikill = 0;
+    }
+  }
+
+  if (movementController) {
+    movementController->InputMovement(xInput, yInput);
+    const double now = app().time().time;
+    if (movementController->isGrounded) {
+      if (!lastFrameGrounded_ && now - lastGroundedTime_ > kLandingAirTime) Land();
+      lastFrameGrounded_ = true;
+      lastGroundedTime_ = now;
+    } else {
+      lastFrameGrounded_ = false;
+    }
+  }
+
+  if (weaponHandler) weaponHandler->object().SetActive(!(meleeWeapon && meleeWeapon->isAttacking()));
+
+  float facing = transform().localScale().x;
+  if (mousePos.x > position.x) facing = 1.0f;
+  if (mousePos.x < position.x) facing = -1.0f;
+  if (x == -1) facing = -1.0f;
+  if (x == 1) facing = 1.0f;
+  transform().SetLocalScale({facing, 1.0f, 1.0f});
+
+  const Engine::Vec3 unmirrored(facing == 1.0f ? 1.0f : -1.0f, 1.0f, 1.0f);
+  if (DirectionArrow) DirectionArrow->transform().SetLocalScale(unmirrored);
+  for (int child : {CombatantLayout::kRunDust, CombatantLayout::kJumpDust}) {
+    if (Engine::Transform* effect = transform().GetChild(child)) effect->SetLocalScale(unmirrored);
+  }
+
+  if (weaponHandler) {
+    const Engine::Vec3 aim = Engine::Mathf::Normalize(mousePos - weaponHandler->position());
+    float angle = std::atan2(aim.y, aim.x) * Engine::Mathf::Rad2Deg;
+    if (facing == -1.0f) angle += 180.0f;
+    weaponHandler->SetRotation(Engine::Mathf::FromEulerZ(angle));
+  }
+}
+
+void PlayerController::StepLocalPlayer(const PlayerInput& input, float) {
+  NetworkView* netView = view();
+  for (int emote = 0; emote < static_cast<int>(input.emotePressed.size()); ++emote) {
+    if (input.emotePressed[static_cast<size_t>(emote)] && netView) {
+      netView->RPC("Emote", Net::RpcTarget::All, {int32_t{emote}});
+    }
+  }
+  const Engine::Rigidbody2D* rg = body();
+  moving = rg && rg->velocity().x != 0.0f && movementController && movementController->isGrounded && xInput != 0.0f;
+
+  if ((gm->combat.isMenuShown && gm->combat.isMenuShown()) || gm->isGameOver) {
+    xInput = 0.0f;
+    return;
+  }
+
+  const bool touch = gm->useMobileControls;
+  const Engine::Vec3 position = transform().position();
+  if (touch) {
+    const Engine::Vec3 aim = Engine::Mathf::Normalize(Engine::Vec3(input.aimX, input.aimY, 0.0f));
+    const float height = weaponHandler ? weaponHandler->position().y : position.y;
+    mousePos = aim + Engine::Vec3(position.x, height, 0.0f);
+  } else if (input.aimPoint) {
+    mousePos = Engine::Vec3(*input.aimPoint, 0.0f);
+  } else if (const Engine::Camera* camera = Engine::Camera::Main(scene())) {
+    mousePos = camera->ScreenToWorldPoint(Engine::Vec3(input.pointer, 0.0f));
+  }
+
+  xInput = touch ? input.horizontal : input.horizontalRaw;
+  yInput = touch ? input.vertical : input.verticalRaw;
+  x = xInput > 0.0f ? 1 : xInput < 0.0f ? -1 : 0;
+
+  if (x != 0 && yInput == 0.0f) {
+    SetLookBool(transform(), "Run", true);
+    SetChildActive(transform(), CombatantLayout::kRunDust, true);
+  } else if (x == 0 && yInput == 0.0f) {
+    SetLookBool(transform(), "Run", false);
+    SetChildActive(transform(), CombatantLayout::kRunDust, false);
+    SetLookBool(transform(), "Jump", false);
+    SetLookBool(transform(), "Idle", true);
+  } else if (yInput != 0.0f) {
+    SetLookBool(transform(), "Run", false);
+    SetChildActive(transform(), CombatantLayout::kRunDust, false);
+    SetLookBool(transform(), "Jump", true);
+  }
+
+  const float facing = x == -1 ? -1.0f : x == 1 ? 1.0f : transform().localScale().x;
+  transform().SetLocalScale({facing, 1.0f, 1.0f});
+  for (Engine::Object* fog : {LFogParticles, RFogParticles}) {
+    if (!fog) continue;
+    const float fogFacing = x == -1 ? -2.0f : x == 1 ? 2.0f : fog->transform().localScale().x;
+    fog->transform().SetLocalScale({fogFacing, 2.0f, 2.0f});
+    fog->SetActive(yInput > 0.0f);
+  }
+
+  if (input.jump) Jump();
+  shooting = input.shootingplayer;
+  if (input.meleePressed) OwnerMeleeAttack();
+  if (input.grenadePressed) OwnerThrowGrenade();
+  if (input.healthKitPressed) OwnerUseHealthKit();
+}
+
+void PlayerController::StepTail(float dt) {
+  if (!IsMine()) Interpolate(dt);
+  DetectDeath();
+  const CharacterData* character = CurrentCharacter();
+  Engine::Animator* animator = character ? characters[static_cast<size_t>(curCharacter)].animator : nullptr;
+  if (!animator) return;
+  animator->SetBool("Idle", idle_);
+  animator->SetBool("Run", moving);
+  animator->SetBool("DieBack", isDead);
+  animator->SetBool("Falling", isFalling);
+  const bool grounded = movementController && movementController->isGrounded;
+  animator->speed = moving && grounded ? std::fabs(xInput) : 1.0f;
+}
+
+// --- The state stream ----------------------------------------------------------------------------------------
+
+void PlayerController::Interpolate(float dt) {
+  if (moveTo == Engine::Vec2(0.0f)) return;
+  timeToReachPos_ = curPosTime_ - lastPosTime_;
+  curTime_ += dt;
+  // Two packets with one timestamp (or a first packet) leave no interval to glide over: the copy goes there.
+  const float t = timeToReachPos_ > 0.0 ? static_cast<float>(curTime_ / timeToReachPos_) : 1.0f;
+  transform().SetPosition(
+      Engine::Mathf::Lerp(positionAtLastPacket_, Engine::Vec3(moveTo.x, moveTo.y, 0.0f), Engine::Mathf::Clamp01(t)));
+}
+
+bool PlayerController::AcceptRemotePoint(Engine::Vec2 point, int32_t sender, const char* what) {
+  const GameMap* map = ChosenMap();
+  const bool usable = IsFinite(point) && (map ? map->IsWithinReach(point)
+                                              : std::fabs(point.x) <= kWorldLimit && std::fabs(point.y) <= kWorldLimit);
+  if (!usable) {
+    Session(*this).ReportPeerFault(sender, std::string(what) + " (" + std::to_string(point.x) + ", " +
+                                               std::to_string(point.y) + ") for " + object().name() +
+                                               " is not finite or far outside the map");
+  }
+  return usable;
+}
+
 void PlayerController::OnSerializeState(StateStream& stream) {
   if (stream.isWriting()) {
+    const Engine::Rigidbody2D* rg = body();
     const Engine::Vec3 position = transform().position();
-    stream.SendNext(Engine::Vec2(position.x, position.y));
+    stream.SendNext(rg ? rg->position() : Engine::Vec2(position.x, position.y));
+    stream.SendNext(mousePos);
+    stream.SendNext(moving);
+    stream.SendNext(isFalling);
+    stream.SendNext(xInput);
     return;
   }
   Engine::Vec2 position(0.0f);
-  if (stream.ReceiveNext(position)) transform().SetPosition({position.x, position.y, transform().position().z});
+  Engine::Vec3 aim(0.0f);
+  bool streamedMoving = false;
+  bool streamedFalling = false;
+  float streamedInput = 0.0f;
+  if (!stream.ReceiveNext(position) || !stream.ReceiveNext(aim) || !stream.ReceiveNext(streamedMoving) ||
+      !stream.ReceiveNext(streamedFalling) || !stream.ReceiveNext(streamedInput)) {
+    Session(*this).ReportPeerFault(stream.sender(), "a state packet for " + object().name() + " of another shape");
+    return;
+  }
+  if (!std::isfinite(stream.timestamp()) || !std::isfinite(aim.z) || !std::isfinite(streamedInput) ||
+      std::fabs(streamedInput) > 1.0f) {
+    Session(*this).ReportPeerFault(stream.sender(), "a state packet for " + object().name() +
+                                                        " with a timestamp, aim depth or input out of range");
+    return;
+  }
+  if (!AcceptRemotePoint(position, stream.sender(), "streamed position") ||
+      !AcceptRemotePoint(Engine::Vec2(aim), stream.sender(), "streamed aim")) {
+    return;
+  }
+  moveTo = position;
+  nMousePos = aim;
+  moving = streamedMoving;
+  isFalling = streamedFalling;
+  xInput = streamedInput;
+  curTime_ = 0.0;
+  positionAtLastPacket_ = transform().position();
+  lastPosTime_ = curPosTime_;
+  curPosTime_ = stream.timestamp();
+}
+
+// --- Actions -------------------------------------------------------------------------------------------------
+
+void PlayerController::Shoot(Engine::Vec3 curMousePos, Engine::Vec2 curPlayerPos) {
+  const int32_t sender = view() ? view()->callSender() : 0;
+  if (!std::isfinite(curMousePos.z) || !AcceptRemotePoint(Engine::Vec2(curMousePos), sender, "\"Shoot\" aim") ||
+      !AcceptRemotePoint(curPlayerPos, sender, "\"Shoot\" position")) {
+    return;
+  }
+  mousePos = curMousePos;
+  nMousePos = curMousePos;
+  if (Engine::Rigidbody2D* rg = body()) {
+    rg->SetPosition(curPlayerPos);
+  } else {
+    transform().SetPosition({curPlayerPos.x, curPlayerPos.y, transform().position().z});
+  }
+  moveTo = curPlayerPos;
+  if (curWeapon) curWeapon->Shoot();
+}
+
+void PlayerController::OwnerMeleeAttack() {
+  if (curMeleeAttackRate < 1.0f) return;
+  if (NetworkView* netView = view()) netView->RPC("MeleeAttack", Net::RpcTarget::All);
+  curMeleeAttackRate = 0.0f;
+}
+
+void PlayerController::MeleeAttack() {
+  if (meleeWeapon) meleeWeapon->Attack(IsMine(), *this);
+}
+
+void PlayerController::OwnerThrowGrenade() {
+  if (curGrenadeCount < 1) return;
+  --curGrenadeCount;
+  if (NetworkView* netView = view()) netView->RPC("ThrowGrenade", Net::RpcTarget::All);
+}
+
+void PlayerController::ThrowGrenade() {
+  PlaySound(throwGrenadeSFX);
+  if (!IsMine() || !grenadePoint || !weaponHandler || grenadeTemplate.empty()) return;
+  const Engine::Vec3 from = grenadePoint->position();
+  const Engine::Vec2 impulse =
+      (Engine::Vec2(from.x, from.y) - Engine::Vec2(weaponHandler->position())) * grenadeThrowForce;
+  Session(*this).Instantiate(grenadeTemplate, from, kNoRotation, {impulse, OwnName()});
+}
+
+void PlayerController::Jump() {
+  if (isOnJumpPad || !movementController) return;
+  if (!movementController->isGrounded || !movementController->allowJump) return;
+  movementController->Jump();
+  if (const CharacterData* character = CurrentCharacter()) PlayRandomSound(character->jumpSFX);
+  Invoke("JumpOff", kEffectSeconds);
+}
+
+void PlayerController::JumpOff() {
+  SetLookBool(transform(), "Jump", false);
+  SetChildActive(transform(), CombatantLayout::kJumpDust, true);
+  Invoke("JumpParticleOff", kEffectSeconds);
+}
+
+void PlayerController::JumpParticleOff() { SetChildActive(transform(), CombatantLayout::kJumpDust, false); }
+
+void PlayerController::Land() {
+  if (pooler) pooler->Spawn("LandDust", transform().position(), kNoRotation);
+  SetChildActive(transform(), CombatantLayout::kJumpDust, true);
+  Invoke("JumpParticleOff", kEffectSeconds);
+  if (const CharacterData* character = CurrentCharacter()) PlayRandomSound(character->landingsSFX);
+}
+
+void PlayerController::Emote(int emote) {
+  if (emoteObject_.expired() || !curEmote || curEmote->curCD() > 0.0f) return;
+  curEmote->Show(emote);
+}
+
+// --- Sound ---------------------------------------------------------------------------------------------------
+
+void PlayerController::PlaySound(const std::string& clip) {
+  if (aus && !clip.empty() && SoundOn(*this)) aus->PlayOneShot(clip);
+}
+
+void PlayerController::PlayRandomSound(const std::vector<std::string>& clips) {
+  if (clips.empty() || !SoundOn(*this)) return;
+  PlaySound(clips[static_cast<size_t>(app().random().Range(0, static_cast<int>(clips.size())))]);
 }
 
 }  // namespace Orvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/combat/CombatHooks.h"
 #include "game/match/KillData.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/PlayerSorter.h"
@@ -55,6 +56,8 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   /// The local player's controls, read by its combatant; none leaves it without input. Their mode is set from
   /// useMobileControls at Start.
   PlayerControls* controlsManager = nullptr;
+  /// The combatants' calls into weapon and power-up definitions, the match interface and the camera.
+  CombatHooks combat;
 
   // --- State (per peer) ----------------------------------------------------------------------------------
   /// Template name of the local combatant: the stored "SelectedPlayerName".

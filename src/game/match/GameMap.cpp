@@ -1,12 +1,16 @@
 #include "game/match/GameMap.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/combat/JumpPad.h"
 #include "game/match/MapData.h"
+#include "game/session/NetworkView.h"
 
 namespace Orvane {
 
@@ -14,6 +18,7 @@ namespace {
 
 constexpr Engine::Color kPlatformColor{52, 62, 98, 255};
 constexpr Engine::Color kWallColor{34, 40, 66, 255};
+constexpr Engine::Color kJumpPadColor{90, 220, 160, 255};
 
 void AddBlocks(Engine::Scene& scene, Engine::Transform& parent, const char* kind, Engine::Color color,
                const std::vector<MapData::Block>& blocks) {
@@ -27,15 +32,57 @@ void AddBlocks(Engine::Scene& scene, Engine::Transform& parent, const char* kind
   }
 }
 
+void AddJumpPads(Engine::Scene& scene, Engine::Transform& parent, int mapIndex,
+                 const std::vector<MapData::JumpPad>& pads) {
+  for (size_t i = 0; i < pads.size(); ++i) {
+    Engine::Object& object = scene.CreateObject("JumpPad" + std::to_string(i), &parent);
+    object.SetTag("JumpPad");
+    object.transform().SetPosition({pads[i].center.x, pads[i].center.y, 0.0f});
+    auto& trigger = object.AddComponent<Engine::BoxCollider2D>();
+    trigger.SetSize(pads[i].size);
+    trigger.SetTrigger(true);
+    auto& shape = object.AddComponent<Engine::ShapeRenderer>();
+    shape.size = pads[i].size;
+    shape.color = kJumpPadColor;
+    shape.sortingOrder = 1;
+    object.AddComponent<NetworkView>().viewId =
+        JumpPad::kFirstViewId + mapIndex * JumpPad::kViewIdsPerMap + static_cast<int>(i);
+    auto& pad = object.AddComponent<JumpPad>();
+    pad.force = pads[i].force;
+    pad.launch = pads[i].launch;
+    pad.aus = &object.AddComponent<Engine::AudioSource>();
+  }
+}
+
+template <class Point>
+void AddItemPoints(Engine::Scene& scene, Engine::Transform& parent, const char* kind,
+                   const std::vector<MapData::ItemPoint>& points, std::vector<Point>& out) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    Engine::Object& object = scene.CreateObject(kind + std::to_string(i), &parent);
+    object.transform().SetPosition({points[i].point.x, points[i].point.y, 0.0f});
+    out.push_back({&object.transform(), points[i].onlySpawnThisHere});
+  }
+}
+
 }  // namespace
 
-GameMap& GameMap::Build(Engine::Scene& scene, const MapData& data) {
+bool GameMap::IsWithinReach(Engine::Vec2 point) const {
+  return std::fabs(point.x - boundOffset.x) <= kReach * bounds.x &&
+         std::fabs(point.y - boundOffset.y) <= kReach * bounds.y;
+}
+
+GameMap& GameMap::Build(Engine::Scene& scene, const MapData& data, int mapIndex) {
   Engine::Object& root = scene.CreateObject("Map " + data.name);
   GameMap& map = root.AddComponent<GameMap>();
   map.bounds = data.bounds;
   map.boundOffset = data.boundOffset;
   AddBlocks(scene, root.transform(), "Platform", kPlatformColor, data.platforms);
   AddBlocks(scene, root.transform(), "Wall", kWallColor, data.walls);
+  AddJumpPads(scene, root.transform(), mapIndex, data.jumpPads);
+  AddItemPoints(scene, root.transform(), "WeaponSpawnPoint", data.weaponSpawnPoints, map.weaponSpawnPoints);
+  AddItemPoints(scene, root.transform(), "PowerUpSpawnPoint", data.powerUpSpawnPoints, map.powerUpSpawnPoints);
+  map.spawnableWeapons = data.spawnableWeapons;
+  map.spawnablePowerUps = data.spawnablePowerUps;
   for (size_t i = 0; i < data.playerSpawnPoints.size(); ++i) {
     Engine::Object& point = scene.CreateObject("PlayerSpawnPoint" + std::to_string(i), &root.transform());
     point.transform().SetPosition({data.playerSpawnPoints[i].x, data.playerSpawnPoints[i].y, 0.0f});

@@ -1,6 +1,8 @@
 #pragma once
-// One map of the match scene, on the root object of its hierarchy: the playing area and the player spawn
-// points; its platforms and walls are static box colliders on child objects. The match manager shows one.
+// One map of the match scene, on the root object of its hierarchy: the playing area, the player spawn points,
+// the item points and the items they offer; its platforms and walls are static box colliders on child objects,
+// its jump pads trigger boxes. The match manager shows one.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,15 +18,39 @@ struct MapData;
 
 class GameMap : public Engine::Component {
  public:
+  /// How far beyond the playing area a position still counts as the map's: this many half extents from its
+  /// centre (the area itself and as much again on every side).
+  static constexpr float kReach = 3.0f;
+
+  /// A point where a weapon appears, and the one weapon template it always offers (empty: any).
+  struct WeaponSpawnPoint {
+    Engine::Transform* point = nullptr;
+    std::string onlySpawnThisHere;
+  };
+  /// A point where a power-up appears, and the one power-up it always offers (empty: any).
+  struct PowerUpSpawnPoint {
+    Engine::Transform* point = nullptr;
+    std::string onlySpawnThisHere;
+  };
+
   /// Where combatants appear; a peer removes a point from its own copy when it uses one.
   std::vector<Engine::Transform*> playerSpawnPoints;
+  std::vector<WeaponSpawnPoint> weaponSpawnPoints;
+  std::vector<PowerUpSpawnPoint> powerUpSpawnPoints;
+  /// Weapon template names; the index is the weapon id that hits carry.
+  std::vector<std::string> spawnableWeapons;
+  std::vector<std::string> spawnablePowerUps;
   /// Half width and half height of the playing area.
   Engine::Vec2 bounds{0.0f};
   /// Centre of the playing area.
   Engine::Vec2 boundOffset{0.0f};
 
-  /// Builds the map's objects in `scene`: the root with its GameMap, then platforms, walls and spawn points.
-  static GameMap& Build(Engine::Scene& scene, const MapData& data);
+  /// Whether a point lies within kReach half extents of the playing area's centre on both axes.
+  bool IsWithinReach(Engine::Vec2 point) const;
+
+  /// Builds the map's objects in `scene`: the root with its GameMap, then platforms, walls, jump pads (scene
+  /// view ids from JumpPad::kFirstViewId + mapIndex * JumpPad::kViewIdsPerMap) and spawn points.
+  static GameMap& Build(Engine::Scene& scene, const MapData& data, int mapIndex = 0);
 };
 
 }  // namespace Orvane

@@ -34,6 +34,53 @@ bool ReadBlocks(const Json& root, const char* field, std::vector<MapData::Block>
   return true;
 }
 
+bool ReadItemPoints(const Json& root, const char* field, std::vector<MapData::ItemPoint>& out, std::string& error) {
+  if (!root.contains(field)) return true;
+  if (!root[field].is_array()) {
+    error = std::string("\"") + field + "\" is not an array";
+    return false;
+  }
+  for (size_t i = 0; i < root[field].size(); ++i) {
+    const Json& entry = root[field][i];
+    MapData::ItemPoint point;
+    const bool named = entry.is_object() && (!entry.contains("onlySpawnThisHere") || entry["onlySpawnThisHere"].is_null() ||
+                                             entry["onlySpawnThisHere"].is_string());
+    if (!named || !entry.contains("point") || !ReadVec2(entry["point"], point.point)) {
+      error = std::string(field) + " " + std::to_string(i) +
+              ": needs a \"point\" and an \"onlySpawnThisHere\" that is a name or null";
+      return false;
+    }
+    if (entry.contains("onlySpawnThisHere") && entry["onlySpawnThisHere"].is_string()) {
+      point.onlySpawnThisHere = entry["onlySpawnThisHere"].get<std::string>();
+    }
+    out.push_back(point);
+  }
+  return true;
+}
+
+bool ReadJumpPads(const Json& root, std::vector<MapData::JumpPad>& out, std::string& error) {
+  if (!root.contains("jumpPads")) return true;
+  if (!root["jumpPads"].is_array()) {
+    error = "\"jumpPads\" is not an array";
+    return false;
+  }
+  for (size_t i = 0; i < root["jumpPads"].size(); ++i) {
+    const Json& entry = root["jumpPads"][i];
+    MapData::JumpPad pad;
+    const std::string context = "jumpPads " + std::to_string(i);
+    if (!entry.is_object() || !entry.contains("center") || !entry.contains("size") || !entry.contains("force") ||
+        !ReadVec2(entry["center"], pad.center) || !ReadVec2(entry["size"], pad.size) || !entry["force"].is_number() ||
+        pad.size.x <= 0 || pad.size.y <= 0) {
+      error = context + ": needs a \"center\", a positive \"size\" and a number \"force\"";
+      return false;
+    }
+    pad.force = entry["force"].get<float>();
+    if (!JsonData::ReadOptional(entry, "launch", pad.launch, error, context)) return false;
+    out.push_back(pad);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<MapData> MapData::Parse(const std::string& json, std::string& error) {
@@ -65,6 +112,13 @@ std::optional<MapData> MapData::Parse(const std::string& json, std::string& erro
       return std::nullopt;
     }
     map.playerSpawnPoints.push_back(point);
+  }
+  if (!ReadItemPoints(root, "weaponSpawnPoints", map.weaponSpawnPoints, error) ||
+      !ReadItemPoints(root, "powerUpSpawnPoints", map.powerUpSpawnPoints, error) ||
+      !JsonData::ReadOptional(root, "spawnableWeapons", map.spawnableWeapons, error) ||
+      !JsonData::ReadOptional(root, "spawnablePowerUps", map.spawnablePowerUps, error) ||
+      !ReadJumpPads(root, map.jumpPads, error)) {
+    return std::nullopt;
   }
   return map;
 }

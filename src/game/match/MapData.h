@@ -1,6 +1,7 @@
 #pragma once
-// One map as content (data/maps/*.json): the playing area, the solid geometry and the player spawn points.
-// The files also carry the item points, jump pads and safe circle that later parts of the match read.
+// One map as content (data/maps/*.json): the playing area, the solid geometry, the player spawn points, the
+// item points with the items they offer, and the jump pads. The files also carry the safe circle that a later
+// part of the match reads.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,21 @@ struct MapData {
     Engine::Vec2 size{1.0f};
   };
 
+  /// A point where a weapon or power-up appears; `onlySpawnThisHere` names the one item it always offers, or is
+  /// empty.
+  struct ItemPoint {
+    Engine::Vec2 point{0.0f};
+    std::string onlySpawnThisHere;
+  };
+  /// A pad's trigger rectangle and the vertical speed it gives (world units per second).
+  struct JumpPad {
+    Engine::Vec2 center{0.0f};
+    Engine::Vec2 size{1.0f};
+    float force = 0.0f;
+    /// Sound file played when the pad launches someone.
+    std::string launch;
+  };
+
   std::string name;
   /// Half width and half height of the playing area.
   Engine::Vec2 bounds{0.0f};
@@ -25,6 +41,13 @@ struct MapData {
   std::vector<Block> platforms;
   std::vector<Block> walls;
   std::vector<Engine::Vec2> playerSpawnPoints;
+  std::vector<ItemPoint> weaponSpawnPoints;
+  std::vector<ItemPoint> powerUpSpawnPoints;
+  /// Weapon template names; the index is the weapon id that hits carry.
+  std::vector<std::string> spawnableWeapons;
+  /// Power-up names.
+  std::vector<std::string> spawnablePowerUps;
+  std::vector<JumpPad> jumpPads;
 
   /// Parses a map; on a fault returns nothing and sets `error` to a message naming the field.
   static std::optional<MapData> Parse(const std::string& json, std::string& error);

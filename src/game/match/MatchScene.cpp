@@ -1,21 +1,19 @@
 #include "game/match/MatchScene.h"
 
 #include <algorithm>
-#include <iterator>
-#include <set>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShapeRenderer.h"
 #include "game/GameContent.h"
+#include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
-#include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/match/MapData.h"
+#include "game/match/MovementRelease.h"
 #include "game/session/CharacterCatalog.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
@@ -63,29 +61,8 @@ std::string ReadAiTemplate() {
   return root["AITemplate"].get<std::string>();
 }
 
-// One colour per combatant template, so that characters tell apart until they have their own looks.
-constexpr Engine::Color kCombatantColors[] = {{64, 224, 208, 255}, {255, 107, 107, 255}, {255, 190, 80, 255},
-                                              {150, 130, 255, 255}, {120, 220, 110, 255}, {240, 140, 220, 255},
-                                              {200, 205, 220, 255}};
-constexpr float kCombatantHeight = 1.8f;
 // The camera shows the whole playing area with this much around it, in world units.
 constexpr float kViewMargin = 1.0f;
-
-void BuildCombatant(Engine::Object& root, Engine::Color color) {
-  root.SetTag("Player");
-  root.AddComponent<PlayerController>();
-  auto& body = root.AddComponent<Engine::ShapeRenderer>();
-  body.size = Engine::Vec2(0.8f, kCombatantHeight * 0.7f);
-  body.color = color;
-  body.sortingOrder = 5;
-  Engine::Object& headObject = root.scene().CreateObject("Head", &root.transform());
-  headObject.transform().SetLocalPosition({0.0f, kCombatantHeight * 0.5f, 0.0f});
-  auto& head = headObject.AddComponent<Engine::ShapeRenderer>();
-  head.kind = Engine::ShapeRenderer::Kind::Circle;
-  head.radius = 0.32f;
-  head.color = color;
-  head.sortingOrder = 5;
-}
 
 // Frames the map the stored "Map" shows (the first when that names none) until the match camera takes over.
 void AddCamera(Engine::Scene& scene, const GameManager& manager) {
@@ -141,29 +118,30 @@ void MatchScene::Build(Engine::Scene& scene) {
     const auto map = MapData::Load(DataPaths::Root() / file, error);
     if (!map) Engine::Application::CurrentLog().Error("Map left out: ", error);
     // A broken map keeps its place, so that the stored "Map" index names the same map on every peer.
-    manager.maps.push_back(map ? &GameMap::Build(scene, *map) : nullptr);
+    manager.maps.push_back(map ? &GameMap::Build(scene, *map, static_cast<int>(manager.maps.size())) : nullptr);
   }
   AddCamera(scene, manager);
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
+  managerObject.AddComponent<MovementRelease>().gm = &manager;
 }
 
 void MatchScene::Register(GameApplication& app) {
   app.scenes().Register(GameContent::kMatchScene, &MatchScene::Build);
 
-  std::set<std::string> templates{StoredKeys::kDefaultPlayerTemplate};
+  std::vector<std::string> templates{StoredKeys::kDefaultPlayerTemplate};
+  std::vector<CharacterData> characters;
   std::string error;
-  if (const auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {
-    for (const CharacterData& character : *characters) templates.insert(character.playerTemplateName);
+  if (auto catalog = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {
+    characters = std::move(*catalog);
+    for (const CharacterData& character : characters) templates.push_back(character.playerTemplateName);
   } else {
     Engine::Application::CurrentLog().Error("Combatant templates of the characters left out: ", error);
   }
-  if (const std::string ai = ReadAiTemplate(); !ai.empty()) templates.insert(ai);
-  size_t index = 0;
-  for (const std::string& name : templates) {
-    const Engine::Color color = kCombatantColors[index++ % std::size(kCombatantColors)];
-    app.templates().Register(name, [color](Engine::Object& root) { BuildCombatant(root, color); });
-  }
+  if (const std::string ai = ReadAiTemplate(); !ai.empty()) templates.push_back(ai);
+  std::sort(templates.begin(), templates.end());
+  templates.erase(std::unique(templates.begin(), templates.end()), templates.end());
+  CombatantTemplate::Register(app, templates, characters);
 }
 
 }  // namespace Orvane

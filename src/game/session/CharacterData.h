@@ -10,8 +10,8 @@ struct CharacterData {
   std::string icon;                ///< image path, relative to the data folder
   std::string playerTemplateName;  ///< networked combatant template; menu model at "AnimatedPlayers/" + this
   int maxHealth = 100;
-  float moveSpeed = 5.0f;
-  float jumpForce = 9.0f;
+  float moveSpeed = 50.0f;  ///< horizontal speed moveSpeed / 10, vertical moveSpeed / 5, world units per second
+  float jumpForce = 9.0f;  ///< vertical speed of a jump, world units per second
   std::string startingWeapon;      ///< weapon definition name
   std::string WeaponImage;         ///< image path
   int buyValue = 0;

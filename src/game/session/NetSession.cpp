@@ -1,5 +1,7 @@
 #include "game/session/NetSession.h"
 
+#include <cmath>
+
 #include "base/clock/SteadyClock.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -13,6 +15,20 @@
 namespace Orvane {
 
 namespace {
+// A creation at a position the physics cannot hold (not finite, or so far out that float steps are coarser
+// than a body) is refused, so that what another peer sends never reaches Box2D unusable.
+constexpr float kWorldLimit = 1e5f;
+
+bool IsUsablePlacement(const Engine::Vec3& position, const Engine::Quat& rotation) {
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(position[i]) || std::fabs(position[i]) > kWorldLimit) return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(rotation[i])) return false;
+  }
+  return true;
+}
+
 Net::TransportFactory OrUnreachable(Net::TransportFactory factory) {
   if (factory) return factory;
   return [] {
@@ -223,9 +239,17 @@ void NetSession::DestroyControlledObjects() {
 }
 
 void NetSession::OnObjectInstantiated(const Net::NetObject& object) {
+  const Engine::Vec3 position = object.position;
+  Engine::Quat rotation = object.rotation;
+  if (!IsUsablePlacement(position, rotation)) {
+    ReportPeerFault(object.creator, "networked object " + std::to_string(object.viewId) + " (\"" +
+                                        object.templateName + "\") placed at a position or rotation that is not usable");
+    return;
+  }
+  rotation = glm::length(rotation) < Engine::Mathf::Epsilon ? Engine::Quat(1, 0, 0, 0) : glm::normalize(rotation);
   Engine::Scene& scene = app_.scene();
   Engine::Scene::ConstructionScope scope(scene);  // the view id is set before any component is set up
-  Engine::Object* created = scene.Instantiate(object.templateName, object.position, object.rotation);
+  Engine::Object* created = scene.Instantiate(object.templateName, position, rotation);
   if (!created) {
     Engine::Application::CurrentLog().Error("Networked object ", object.viewId, " names an unknown template \"",
                                  object.templateName, "\"; ignored.");
@@ -245,20 +269,24 @@ void NetSession::OnObjectDestroyed(const Net::NetObject& object) {
 }
 
 void NetSession::OnRpc(int32_t viewId, const std::string& method, const Net::ValueArray& args,
-                       const Net::RpcInfo&) {
+                       const Net::RpcInfo& info) {
   NetworkView* view = FindView(viewId);
   if (!view) {
     Engine::Application::CurrentLog().Warning("RPC \"", method, "\" for unknown view ", viewId, " dropped.");
     return;
   }
-  view->Deliver(method, ValueConversion::ToEngine(args));
+  view->Deliver(method, ValueConversion::ToEngine(args), info.sender);
 }
 
 void NetSession::OnState(int32_t viewId, const Net::ValueArray& data, const Net::StateInfo& info) {
   NetworkView* view = FindView(viewId);
   if (!view || view->IsMine()) return;
-  StateStream stream(data, info.timestamp);
+  StateStream stream(data, info.timestamp, info.sender);
   view->Serialize(stream);
+}
+
+void NetSession::ReportPeerFault(int32_t sender, const std::string& what) {
+  peerFaults_.Report(sender, what, app_.time().realtimeSinceStartup);
 }
 
 void NetSession::OnRequestRefused(Net::ErrorCode code, const std::string& message) {

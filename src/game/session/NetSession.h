@@ -11,6 +11,7 @@
 #include "engine/core/Value.h"
 #include "engine/math/Mathf.h"
 #include "game/session/NetPlayer.h"
+#include "game/session/PeerFaultLog.h"
 #include "net/client/RoomClient.h"
 #include "net/client/RoomClientListener.h"
 #include "net/transport/Transport.h"
@@ -65,6 +66,9 @@ class NetSession final : public Net::RoomClientListener {
   /// Raised for changes of a synthetic participant, which never leave this peer.
   void RaiseLocalPlayerPropertiesChanged(const NetPlayer& player, const Net::Hashtable& changed);
 
+  /// Logs that something actor `sender` sent was dropped, at most once per sender per second of real time.
+  void ReportPeerFault(int32_t sender, const std::string& what);
+
   bool RegisterView(NetworkView& view);
   void UnregisterView(NetworkView& view);
 
@@ -106,6 +110,7 @@ class NetSession final : public Net::RoomClientListener {
   std::unique_ptr<Net::RoomClient> client_;
   std::map<int32_t, NetworkView*> views_;
   std::string pendingLevel_;
+  PeerFaultLog peerFaults_;
 };
 
 }  // namespace Orvane

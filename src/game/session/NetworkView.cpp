@@ -36,22 +36,26 @@ void NetworkView::RPC(const std::string& method, Net::RpcTarget target, const st
   }
 }
 
-void NetworkView::Deliver(const std::string& method, const std::vector<Engine::Value>& args) {
+void NetworkView::Deliver(const std::string& method, const std::vector<Engine::Value>& args, int32_t sender) {
+  // Keep an outer delivery's sender: a handler may send an All call, which is delivered here at once.
+  const int32_t outerSender = callSender_;
+  callSender_ = sender;
   bool found = false;
   for (const auto& component : object().components()) {
     if (!component->methods().Has(method)) continue;
     found = true;
     const Engine::CallStatus status = component->methods().Call(method, args);
     if (status != Engine::CallStatus::Ok) {
-      Engine::Application::CurrentLog().Error("RPC \"", method, "\" on ", object().name(), " (view ", viewId,
-                                   ") refused: ", Engine::CallStatusName(status));
+      session().ReportPeerFault(sender, "RPC \"" + method + "\" on " + object().name() + " (view " +
+                                            std::to_string(viewId) + "): " + Engine::CallStatusName(status));
     }
-    if (!object().alive()) return;
+    if (!object().alive()) break;
   }
   if (!found) {
-    Engine::Application::CurrentLog().Error("RPC method \"", method, "\" not found on object ", object().name(), " (view ",
-                                 viewId, ")");
+    session().ReportPeerFault(sender, "RPC method \"" + method + "\" not found on " + object().name() + " (view " +
+                                          std::to_string(viewId) + ")");
   }
+  callSender_ = outerSender;
 }
 
 bool NetworkView::Serialize(StateStream& stream) {

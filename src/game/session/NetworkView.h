@@ -35,8 +35,11 @@ class NetworkView : public Engine::Component {
   void RPC(const std::string& method, Net::RpcTarget target, const std::vector<Engine::Value>& args = {},
            bool encrypt = false);
 
-  /// Runs a received call on every component of the object that has the method; logs when none has it.
-  void Deliver(const std::string& method, const std::vector<Engine::Value>& args);
+  /// Runs a call from actor `sender` on every component of the object that has the method. A call no
+  /// component has, or with arguments of the wrong count or types, is dropped and logged as the sender's fault.
+  void Deliver(const std::string& method, const std::vector<Engine::Value>& args, int32_t sender);
+  /// While a call is delivered: the actor number of its sender (this peer's own for its own calls).
+  int32_t callSender() const { return callSender_; }
   /// Lets every StateObserver of the object write into or read from the stream, in component order.
   /// Returns false when the object has no observer.
   bool Serialize(StateStream& stream);
@@ -44,6 +47,7 @@ class NetworkView : public Engine::Component {
  private:
   NetSession& session() const;
   bool registered_ = false;
+  int32_t callSender_ = 0;
 };
 
 }  // namespace Orvane

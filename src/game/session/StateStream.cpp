@@ -4,8 +4,8 @@
 
 namespace Orvane {
 
-StateStream::StateStream(const Net::ValueArray& received, double timestamp)
-    : writing_(false), timestamp_(timestamp), values_(received) {}
+StateStream::StateStream(const Net::ValueArray& received, double timestamp, int32_t sender)
+    : writing_(false), timestamp_(timestamp), sender_(sender), values_(received) {}
 
 void StateStream::SendNext(const Engine::Value& value) { values_.push_back(ValueConversion::ToNet(value)); }
 

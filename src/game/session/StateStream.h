@@ -1,6 +1,7 @@
 #pragma once
 // One state packet of a networked object, written by its controller and read in the same order by every copy.
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/core/Value.h"
 #include "net/wire/Value.h"
@@ -11,12 +12,15 @@ class StateStream {
  public:
   /// A stream to write into.
   StateStream() = default;
-  /// A stream to read a received packet from, with the writer's reading of the synchronised clock.
-  StateStream(const Net::ValueArray& received, double timestamp);
+  /// A stream to read a received packet from, with the writer's reading of the synchronised clock and the
+  /// writer's actor number.
+  StateStream(const Net::ValueArray& received, double timestamp, int32_t sender = 0);
 
   bool isWriting() const { return writing_; }
   /// The writer's synchronised-clock time of the packet (reading side).
   double timestamp() const { return timestamp_; }
+  /// The writer's actor number (reading side).
+  int32_t sender() const { return sender_; }
 
   void SendNext(const Engine::Value& value);
   /// The next value, or none past the end.
@@ -33,6 +37,7 @@ class StateStream {
  private:
   bool writing_ = true;
   double timestamp_ = 0.0;
+  int32_t sender_ = 0;
   Net::ValueArray values_;
   size_t readIndex_ = 0;
 };

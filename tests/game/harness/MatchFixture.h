@@ -38,7 +38,8 @@ class MatchFixture {
  public:
   using StepUntilFn = std::function<bool(const std::function<bool()>& done, int maxFrames)>;
 
-  /// The game's content plus a stand-in main menu for peers to return to.
+  /// The game's content, the character list the main menu hands over, and a stand-in main menu for peers to
+  /// return to.
   static void RegisterContent(GameApplication& app);
 
   MatchFixture(std::vector<GameApplication*> peers, StepUntilFn stepUntil);

@@ -69,7 +69,7 @@ TEST(CharacterCatalog, RefusesBadListsWithAReason) {
   auto defaults = CharacterCatalog::Parse(R"({"characters": [{"playerTemplateName": "P"}]})", error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->front().maxHealth, 100);
-  EXPECT_EQ(defaults->front().moveSpeed, 5.0f);
+  EXPECT_EQ(defaults->front().moveSpeed, 50.0f);
   EXPECT_EQ(defaults->front().jumpForce, 9.0f);
 }
 

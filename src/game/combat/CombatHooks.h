@@ -1,0 +1,34 @@
+#pragma once
+// The combatant's calls into parts that arrive later (weapon and power-up definitions, the match interface,
+// the match camera). The match scene fills them in; an empty hook does nothing, and a missing definition ends
+// the operation that needed it.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Orvane {
+
+class PlayerController;
+
+/// What a power-up gives its receiver besides the one health kit every power-up gives.
+struct PowerUpGift {
+  int addedGrenade = 0;
+  bool fullRefillAmmo = false;
+};
+
+struct CombatHooks {
+  /// Damage of one hit of the named weapon template; none for a weapon it does not know (the hit is lost).
+  std::function<std::optional<int>(const std::string& weaponTemplate)> weaponDamage;
+  /// What the named power-up gives; none for one it does not know (the pickup changes nothing).
+  std::function<std::optional<PowerUpGift>(const std::string& powerUp)> powerUp;
+  /// The match interface: a floating bar for a combatant set up on this peer.
+  std::function<void(PlayerController&)> spawnFloatingBar;
+  /// The match interface: the hurt flash of the local player.
+  std::function<void()> hurtFlash;
+  /// The match interface: whether the pause menu is open this frame.
+  std::function<bool()> isMenuShown;
+  /// The match camera follows this combatant (the local player's).
+  std::function<void(PlayerController&)> setCameraTarget;
+};
+
+}  // namespace Orvane

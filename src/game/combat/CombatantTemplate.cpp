@@ -1,0 +1,335 @@
+#include "game/combat/CombatantTemplate.h"
+
+#include <functional>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/combat/CombatantLayout.h"
+#include "game/combat/FootstepsAudioManager.h"
+#include "game/combat/MovementController.h"
+#include "game/combat/PlayerController.h"
+#include "game/session/DataPaths.h"
+#include "game/session/GameApplication.h"
+#include "game/session/JsonData.h"
+
+namespace Orvane {
+
+namespace {
+
+using JsonData::Json;
+using JsonData::ReadOptional;
+using Colors = std::map<std::string, std::string>;
+
+// The combatant's references that a node may fill, by field name.
+const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>>& FieldBinders() {
+  static const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>> binders{
+      {"weaponHandler", [](PlayerController& p, Engine::Object& o) { p.weaponHandler = &o.transform(); }},
+      {"grenadePoint", [](PlayerController& p, Engine::Object& o) { p.grenadePoint = &o.transform(); }},
+      {"DirectionArrow", [](PlayerController& p, Engine::Object& o) { p.DirectionArrow = &o; }},
+      {"LFogParticles", [](PlayerController& p, Engine::Object& o) { p.LFogParticles = &o; }},
+      {"RFogParticles", [](PlayerController& p, Engine::Object& o) { p.RFogParticles = &o; }},
+      {"invulnerabilityIndicator", [](PlayerController& p, Engine::Object& o) { p.invulnerabilityIndicator = &o; }},
+  };
+  return binders;
+}
+
+bool ReadVec2(const Json& node, Engine::Vec2& out) {
+  if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return false;
+  out = {node[0].get<float>(), node[1].get<float>()};
+  return true;
+}
+
+bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
+                   const std::string& context) {
+  if (!object.contains(field)) return true;
+  if (ReadVec2(object[field], out)) return true;
+  error = context + ": \"" + field + "\" must be two numbers";
+  return false;
+}
+
+bool ReadShape(const Json& json, CombatantTemplate::Shape& shape, std::string& error, const std::string& context) {
+  using Kind = Engine::ShapeRenderer::Kind;
+  static const std::map<std::string, Kind> kinds{
+      {"rectangle", Kind::Rectangle}, {"circle", Kind::Circle}, {"polygon", Kind::Polygon}, {"line", Kind::Line}};
+  if (!json.is_object()) {
+    error = context + ": \"shape\" is not an object";
+    return false;
+  }
+  std::string kind = "rectangle";
+  if (!ReadOptional(json, "kind", kind, error, context)) return false;
+  const auto found = kinds.find(kind);
+  if (found == kinds.end()) {
+    error = context + ": unknown shape kind \"" + kind + "\"";
+    return false;
+  }
+  shape.kind = found->second;
+  if (!ReadVec2Field(json, "size", shape.size, error, context) ||
+      !ReadOptional(json, "radius", shape.radius, error, context) ||
+      !ReadOptional(json, "filled", shape.filled, error, context) ||
+      !ReadOptional(json, "lineWidth", shape.lineWidth, error, context) ||
+      !ReadOptional(json, "color", shape.color, error, context) ||
+      !ReadOptional(json, "sortingOrder", shape.sortingOrder, error, context)) {
+    return false;
+  }
+  if (json.contains("points")) {
+    if (!json["points"].is_array()) {
+      error = context + ": \"points\" is not an array";
+      return false;
+    }
+    for (const Json& point : json["points"]) {
+      Engine::Vec2 p(0.0f);
+      if (!ReadVec2(point, p)) {
+        error = context + ": every point must be two numbers";
+        return false;
+      }
+      shape.points.push_back(p);
+    }
+  }
+  return true;
+}
+
+bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
+               const std::string& parent);
+
+bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& error, const std::string& context) {
+  if (!json.is_object() || !json.contains("name") || !json["name"].is_string()) {
+    error = context + ": needs a \"name\"";
+    return false;
+  }
+  node.name = json["name"].get<std::string>();
+  const std::string here = context + " (" + node.name + ")";
+  if (!ReadVec2Field(json, "position", node.position, error, here) ||
+      !ReadOptional(json, "active", node.active, error, here) || !ReadOptional(json, "field", node.field, error, here)) {
+    return false;
+  }
+  if (!node.field.empty() && !FieldBinders().count(node.field)) {
+    error = here + ": no combatant field \"" + node.field + "\"";
+    return false;
+  }
+  if (json.contains("shape")) {
+    node.shape.emplace();
+    if (!ReadShape(json["shape"], *node.shape, error, here)) return false;
+  }
+  return ReadNodes(json, "children", node.children, error, here);
+}
+
+bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
+               const std::string& parent) {
+  if (!root.contains(field)) return true;
+  if (!root[field].is_array()) {
+    error = (parent.empty() ? "" : parent + ": ") + "\"" + field + "\" is not an array";
+    return false;
+  }
+  for (size_t i = 0; i < root[field].size(); ++i) {
+    CombatantTemplate::Node node;
+    const std::string context = (parent.empty() ? "" : parent + " ") + field + " " + std::to_string(i);
+    if (!ReadNode(root[field][i], node, error, context)) return false;
+    out.push_back(std::move(node));
+  }
+  return true;
+}
+
+bool ReadLooks(const Json& root, std::map<std::string, Colors>& out, std::string& error) {
+  if (!root.contains("looks")) return true;
+  if (!root["looks"].is_array()) {
+    error = "\"looks\" is not an array";
+    return false;
+  }
+  for (size_t i = 0; i < root["looks"].size(); ++i) {
+    const Json& look = root["looks"][i];
+    const std::string context = "looks " + std::to_string(i);
+    if (!look.is_object() || !look.contains("character") || !look["character"].is_string()) {
+      error = context + ": needs a \"character\"";
+      return false;
+    }
+    Colors colors;
+    for (const auto& [name, value] : look.items()) {
+      if (name == "character") continue;
+      if (!value.is_string() || !Engine::Color::Parse(value.get<std::string>())) {
+        error = context + ": colour \"" + name + "\" is not a colour";
+        return false;
+      }
+      colors[name] = value.get<std::string>();
+    }
+    out[look["character"].get<std::string>()] = std::move(colors);
+  }
+  return true;
+}
+
+bool ReadSection(const Json& root, const char* field, const std::function<bool(const Json&, const std::string&)>& read,
+                 std::string& error) {
+  if (!root.contains(field)) return true;
+  if (!root[field].is_object()) {
+    error = std::string("\"") + field + "\" is not an object";
+    return false;
+  }
+  return read(root[field], field);
+}
+
+Engine::Color Resolve(const std::string& color, const Colors* look) {
+  if (look) {
+    if (const auto found = look->find(color); found != look->end()) {
+      if (const auto parsed = Engine::Color::Parse(found->second)) return *parsed;
+    }
+  }
+  return Engine::Color::Parse(color).value_or(Engine::Color::White());
+}
+
+void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantTemplate::Node& node,
+               const Colors* look, PlayerController* bindTo) {
+  Engine::Object& object = scene.CreateObject(node.name, &parent);
+  object.transform().SetLocalPosition({node.position.x, node.position.y, 0.0f});
+  if (node.shape) {
+    const CombatantTemplate::Shape& shape = *node.shape;
+    auto& renderer = object.AddComponent<Engine::ShapeRenderer>();
+    renderer.kind = shape.kind;
+    renderer.size = shape.size;
+    renderer.radius = shape.radius;
+    renderer.points = shape.points;
+    renderer.filled = shape.filled;
+    renderer.lineWidth = shape.lineWidth;
+    renderer.color = Resolve(shape.color, look);
+    renderer.sortingOrder = shape.sortingOrder;
+  }
+  for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, look, bindTo);
+  if (bindTo && !node.field.empty()) FieldBinders().at(node.field)(*bindTo, object);
+  object.SetActive(node.active);
+}
+
+}  // namespace
+
+std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& json, std::string& error) {
+  const std::optional<Json> parsed = JsonData::ParseObject(json, error);
+  if (!parsed) return std::nullopt;
+  const Json& root = *parsed;
+  CombatantTemplate t;
+  const bool ok =
+      ReadOptional(root, "tag", t.tag, error) && ReadOptional(root, "grenadeTemplate", t.grenadeTemplate, error) &&
+      ReadOptional(root, "grenadeThrowForce", t.grenadeThrowForce, error) &&
+      ReadOptional(root, "emotePopupTemplate", t.emotePopupTemplate, error) &&
+      ReadOptional(root, "hurtSFX", t.hurtSFX, error) && ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
+      ReadOptional(root, "UseHealthkitSFX", t.UseHealthkitSFX, error) &&
+      ReadOptional(root, "animator", t.animator, error) &&
+      ReadSection(root, "body",
+                  [&](const Json& body, const std::string& context) {
+                    return ReadOptional(body, "mass", t.mass, error, context) &&
+                           ReadOptional(body, "gravityScale", t.gravityScale, error, context) &&
+                           ReadOptional(body, "freezeRotation", t.freezeRotation, error, context);
+                  },
+                  error) &&
+      ReadSection(root, "collider",
+                  [&](const Json& collider, const std::string& context) {
+                    return ReadVec2Field(collider, "size", t.colliderSize, error, context) &&
+                           ReadVec2Field(collider, "offset", t.colliderOffset, error, context) &&
+                           ReadOptional(collider, "friction", t.colliderFriction, error, context);
+                  },
+                  error) &&
+      ReadSection(root, "groundProbe",
+                  [&](const Json& probe, const std::string& context) {
+                    return ReadOptional(probe, "radius", t.groundCheckerRadius, error, context) &&
+                           ReadVec2Field(probe, "offset", t.groundCheckerOffset, error, context);
+                  },
+                  error) &&
+      ReadNodes(root, "children", t.children, error, "") && ReadNodes(root, "figure", t.figure, error, "") &&
+      ReadLooks(root, t.looks, error);
+  if (!ok) return std::nullopt;
+  if (t.children.size() < static_cast<size_t>(CombatantLayout::kAddressedChildren)) {
+    error = "\"children\" must hold at least the " + std::to_string(CombatantLayout::kAddressedChildren) +
+            " children the combatant addresses by index";
+    return std::nullopt;
+  }
+  if (!t.children[CombatantLayout::kLook].children.empty()) {
+    error = "children 0 holds the characters' looks, built from \"figure\": it has no children of its own";
+    return std::nullopt;
+  }
+  if (!(t.mass > 0.0f) || !(t.colliderSize.x > 0.0f) || !(t.colliderSize.y > 0.0f) ||
+      !(t.groundCheckerRadius > 0.0f)) {
+    error = "the body's mass, the collider's size and the probe's radius must be positive";
+    return std::nullopt;
+  }
+  return t;
+}
+
+std::optional<CombatantTemplate> CombatantTemplate::Load(const std::filesystem::path& file, std::string& error) {
+  return JsonData::LoadFile(file, error, &CombatantTemplate::Parse);
+}
+
+std::filesystem::path CombatantTemplate::DefaultFile() { return DataPaths::Root() / "combatant.json"; }
+
+void CombatantTemplate::Register(GameApplication& app, const std::vector<std::string>& templateNames,
+                                 const std::vector<CharacterData>& characters) {
+  std::string error;
+  auto loaded = Load(DefaultFile(), error);
+  if (!loaded) {
+    Engine::Application::CurrentLog().Error("Combatant templates left out: ", error);
+    return;
+  }
+  const auto shared = std::make_shared<const CombatantTemplate>(std::move(*loaded));
+  std::shared_ptr<const Engine::AnimatorController> controller;
+  if (!shared->animator.empty()) {
+    controller = Engine::AnimatorController::Load(DataPaths::Root() / shared->animator, error);
+    if (!controller) Engine::Application::CurrentLog().Error("Combatants animate without a state machine: ", error);
+  }
+  const auto looks = std::make_shared<const std::vector<CharacterData>>(characters);
+  for (const std::string& name : templateNames) {
+    app.templates().Register(name, [shared, looks, controller, name](Engine::Object& root) {
+      shared->Build(root, *looks, name, controller);
+    });
+  }
+}
+
+void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterData>& characters,
+                              const std::string& templateName,
+                              const std::shared_ptr<const Engine::AnimatorController>& controller) const {
+  Engine::Scene& scene = root.scene();
+  root.SetTag(tag);
+  // The combatant first: its per-frame step hands the movement its input before the movement runs.
+  auto& player = root.AddComponent<PlayerController>();
+  auto& body = root.AddComponent<Engine::Rigidbody2D>();
+  body.SetMass(mass);
+  body.SetGravityScale(gravityScale);
+  body.SetFreezeRotation(freezeRotation);
+  auto& collider = root.AddComponent<Engine::BoxCollider2D>();
+  collider.SetSize(colliderSize);
+  collider.SetOffset(colliderOffset);
+  collider.SetFriction(colliderFriction);
+  auto& movement = root.AddComponent<MovementController>();
+  movement.rg = &body;
+  movement.groundCheckerRadius = groundCheckerRadius;
+  movement.groundCheckerOffset = groundCheckerOffset;
+
+  player.movementController = &movement;
+  player.aus = &root.AddComponent<Engine::AudioSource>();
+  player.grenadeTemplate = grenadeTemplate;
+  player.grenadeThrowForce = grenadeThrowForce;
+  player.emotePopupTemplate = emotePopupTemplate;
+  player.hurtSFX = hurtSFX;
+  player.throwGrenadeSFX = throwGrenadeSFX;
+  player.UseHealthkitSFX = UseHealthkitSFX;
+
+  for (const Node& node : children) BuildNode(scene, root.transform(), node, nullptr, &player);
+
+  // Child 0: the state machine and, under it, one figure per character; the combatant shows the one it wears.
+  Engine::Object& look = root.transform().GetChild(CombatantLayout::kLook)->object();
+  auto& animator = look.AddComponent<Engine::Animator>();
+  if (controller) animator.SetController(controller);
+  look.AddComponent<FootstepsAudioManager>().player = &player;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const auto colors = looks.find(characters[i].playerTemplateName);
+    Engine::Object& figure = scene.CreateObject(characters[i].displayName, &look.transform());
+    for (const Node& node : this->figure) {
+      BuildNode(scene, figure.transform(), node, colors == looks.end() ? nullptr : &colors->second, nullptr);
+    }
+    player.characters.push_back({characters[i], &animator});
+    if (characters[i].playerTemplateName == templateName) player.curCharacter = static_cast<int>(i);
+  }
+  player.WearCurrentLook();
+}
+
+}  // namespace Orvane

@@ -1,0 +1,134 @@
+#include "game/combat/CombatFixture.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/combat/PlayerController.h"
+#include "game/match/GameManager.h"
+#include "game/session/NetworkView.h"
+#include "game/session/StoredKeys.h"
+
+namespace Orvane::Testing {
+
+namespace {
+constexpr int kFrames = 900;
+}
+
+void RunningBrain::Update() {
+  auto* player = object().GetComponent<PlayerController>();
+  if (player && player->IsMine()) player->xInput = run;
+}
+
+void ScriptedControls::EndFrame() {
+  input.meleePressed = input.grenadePressed = input.healthKitPressed = false;
+  input.emotePressed = {};
+}
+
+const std::map<std::string, int>& CombatFixture::WeaponDamages() {
+  static const std::map<std::string, int> damages{{"Pistol", 12}, {"SMG", 8},   {"Shotgun", 30},
+                                                  {"Sniper", 60}, {"Rifle", 15}, {"Launcher", 45}};
+  return damages;
+}
+
+CombatFixture::CombatFixture(size_t humans, Net::LoopbackSettings settings, int storedMap)
+    : harness(settings), match(harness, humans) {
+  for (size_t i = 0; i < humans; ++i) {
+    controls_.push_back(std::make_unique<ScriptedControls>());
+    GameApplication& app = peer(i);
+    app.prefs().SetInt(StoredKeys::kMap, storedMap);
+    Engine::TemplateRegistry& templates = app.templates();
+    for (const std::string& name : templates.Names()) {
+      const Engine::TemplateRegistry::Builder build = *templates.Find(name);
+      templates.Register(name, [build](Engine::Object& root) {
+        build(root);
+        if (!root.GetComponent<PlayerController>()) return;
+        Engine::Object& melee = root.scene().CreateObject("Melee", &root.transform());
+        melee.AddComponent<CountingMelee>();
+        root.AddComponent<RunningBrain>();
+      });
+    }
+    for (const auto& [weapon, damage] : WeaponDamages()) {
+      templates.Register(weapon, [](Engine::Object& root) { root.AddComponent<CountingWeapon>(); });
+    }
+    templates.Register(kBubbleTemplate, [](Engine::Object& root) { root.AddComponent<CountingBubble>(); });
+  }
+}
+
+bool CombatFixture::Start(const std::vector<std::string>& humans, const std::vector<std::string>& bots,
+                          float invulnerability) {
+  names_ = humans;
+  names_.insert(names_.end(), bots.begin(), bots.end());
+  if (!match.JoinRoom(MatchRoomSetup::Of(humans, bots)) || !match.LoadMatch()) return false;
+  for (size_t i = 0; i < match.peerCount(); ++i) {
+    GameManager& manager = gm(i);
+    manager.invulnerabilityDuration = invulnerability;
+    manager.controlsManager = controls_[i].get();
+    manager.combat.weaponDamage = [](const std::string& weapon) -> std::optional<int> {
+      const auto found = WeaponDamages().find(weapon);
+      if (found == WeaponDamages().end()) return std::nullopt;
+      return found->second;
+    };
+  }
+  return StepUntil(
+      [&] {
+        for (size_t i = 0; i < match.peerCount(); ++i) {
+          if (!gm(i).gameStarted || !gm(i).moveControll) return false;
+          for (const std::string& name : names_) {
+            if (!Combatant(i, name)) return false;
+          }
+        }
+        return true;
+      },
+      kFrames);
+}
+
+PlayerController* CombatFixture::Combatant(size_t index, const std::string& name) {
+  return On(index, [&] { return match.gm(index) ? match.gm(index)->GetPlayerControllerOfPlayer(name) : nullptr; });
+}
+
+CountingWeapon* CombatFixture::WeaponOf(size_t index, const std::string& name) {
+  PlayerController* combatant = Combatant(index, name);
+  return combatant ? dynamic_cast<CountingWeapon*>(combatant->curWeapon) : nullptr;
+}
+
+CountingMelee* CombatFixture::MeleeOf(size_t index, const std::string& name) {
+  PlayerController* combatant = Combatant(index, name);
+  return combatant ? dynamic_cast<CountingMelee*>(combatant->meleeWeapon) : nullptr;
+}
+
+CountingBubble* CombatFixture::BubbleOf(size_t index, const std::string& name) {
+  PlayerController* combatant = Combatant(index, name);
+  return combatant ? dynamic_cast<CountingBubble*>(combatant->curEmote) : nullptr;
+}
+
+void CombatFixture::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    harness.Step();
+    for (auto& c : controls_) c->EndFrame();
+  }
+}
+
+bool CombatFixture::StepUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step();
+  }
+  return done();
+}
+
+void CombatFixture::Call(size_t index, const std::string& name, const std::string& method, Net::RpcTarget target,
+                         const std::vector<Engine::Value>& args) {
+  PlayerController* combatant = Combatant(index, name);
+  ASSERT_NE(combatant, nullptr) << name << " on peer " << index;
+  On(index, [&] { combatant->object().GetComponent<NetworkView>()->RPC(method, target, args); });
+}
+
+void CombatFixture::Place(size_t index, const std::string& name, Engine::Vec2 position) {
+  PlayerController* combatant = Combatant(index, name);
+  ASSERT_NE(combatant, nullptr) << name << " on peer " << index;
+  On(index, [&] { combatant->object().GetComponent<Engine::Rigidbody2D>()->SetPosition(position); });
+}
+
+}  // namespace Orvane::Testing

@@ -1,0 +1,136 @@
+#pragma once
+// Peers in a running match on the loopback harness, for the combatant's tests: their combatants by name,
+// scripted controls for each peer's own combatant, a weapon table for weapon ids, and calls sent from a peer.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+#include "game/combat/BotBrain.h"
+#include "game/combat/EmoteBubble.h"
+#include "game/combat/HeldWeapon.h"
+#include "game/combat/MeleeWeapon.h"
+#include "game/combat/PlayerControls.h"
+#include "game/harness/MatchFixture.h"
+#include "game/harness/MultiPeerHarness.h"
+#include "net/wire/Protocol.h"
+
+namespace Orvane {
+class GameManager;
+class PlayerController;
+}
+
+namespace Orvane::Testing {
+
+/// A weapon as the combatant sees one: counts what it is asked to do.
+class CountingWeapon : public Engine::Component, public HeldWeapon {
+ public:
+  PlayerController* owner = nullptr;
+  int shots = 0;
+  int refills = 0;
+  void SetHolder(PlayerController& holder, GameManager&) override { owner = &holder; }
+  void Shoot() override { ++shots; }
+  void RefillAmmo() override { ++refills; }
+};
+
+/// A melee weapon with a fixed attack speed; counts swings and whether they were the attacker's own.
+class CountingMelee : public Engine::Component, public MeleeWeapon {
+ public:
+  float speed = 4.0f;
+  bool attacking = false;
+  int swings = 0;
+  int ownSwings = 0;
+  float attackSpeed() const override { return speed; }
+  bool isAttacking() const override { return attacking; }
+  void Attack(bool mine, PlayerController&) override {
+    ++swings;
+    if (mine) ++ownSwings;
+  }
+};
+
+/// An emote bubble with a cool-down of `coolDown` seconds after each emote it shows.
+class CountingBubble : public Engine::Component, public EmoteBubble {
+ public:
+  static constexpr float kCoolDown = 2.0f;
+  PlayerController* owner = nullptr;
+  std::vector<int> shown;
+  float coolDown = 0.0f;
+  void SetOwner(PlayerController& player) override { owner = &player; }
+  float curCD() const override { return coolDown; }
+  void Show(int emote) override {
+    shown.push_back(emote);
+    coolDown = kCoolDown;
+  }
+  void Update() override { coolDown -= app().time().deltaTime; }
+};
+
+/// A bot brain that writes `run` into the bot's horizontal input while its peer controls the bot, as the real
+/// one writes a bot's inputs.
+class RunningBrain : public Engine::Component, public BotBrain {
+ public:
+  int botId = -1;
+  float run = 0.0f;
+  void InitializeBot(int id) override { botId = id; }
+  void Update() override;
+};
+
+/// Controls that hold what the test says: `input` every frame; the pressed flags are cleared after a frame.
+class ScriptedControls : public PlayerControls {
+ public:
+  PlayerInput input;
+  PlayerInput Read() const override { return input; }
+  /// Called once a frame has read the controls.
+  void EndFrame();
+};
+
+class CombatFixture {
+ public:
+  /// Damage per weapon template, as the weapon definitions will give it.
+  static const std::map<std::string, int>& WeaponDamages();
+  static constexpr const char* kBubbleTemplate = "EmotePopup";
+
+  /// Every peer's combatants carry a CountingMelee, bots a RunningBrain, every weapon of the table is a
+  /// CountingWeapon template, and the emote bubble a CountingBubble.
+
+  explicit CombatFixture(size_t humans, Net::LoopbackSettings settings = {}, int storedMap = 0);
+
+  /// Starts the match with these humans (one per peer, in order) and bots, until every peer sees every
+  /// combatant with movement released. Invulnerability is set to `invulnerability` seconds on every peer.
+  bool Start(const std::vector<std::string>& humans, const std::vector<std::string>& bots = {},
+             float invulnerability = 0.0f);
+
+  GameApplication& peer(size_t index) { return match.peer(index); }
+  GameManager& gm(size_t index) { return *match.gm(index); }
+  /// Peer `index`'s copy of the combatant of the participant named `name`; null when it has none.
+  PlayerController* Combatant(size_t index, const std::string& name);
+  ScriptedControls& controls(size_t index) { return *controls_.at(index); }
+  /// The weapon `name`'s combatant holds as peer `index` sees it; null without one.
+  CountingWeapon* WeaponOf(size_t index, const std::string& name);
+  CountingMelee* MeleeOf(size_t index, const std::string& name);
+  CountingBubble* BubbleOf(size_t index, const std::string& name);
+
+  /// One frame for every peer; scripted pressed flags last one frame.
+  void Step(int frames = 1);
+  bool StepUntil(const std::function<bool()>& done, int maxFrames);
+  /// Sends a remote call from peer `index` on the view of `name`'s combatant as that peer sees it.
+  void Call(size_t index, const std::string& name, const std::string& method, Net::RpcTarget target,
+            const std::vector<Engine::Value>& args);
+  /// Puts peer `index`'s own copy of `name`'s combatant at `position` (a teleport of its body).
+  void Place(size_t index, const std::string& name, Engine::Vec2 position);
+
+  template <class F>
+  decltype(auto) On(size_t index, F&& f) {
+    return match.On(index, std::forward<F>(f));
+  }
+
+  MultiPeerHarness harness;
+  MatchFixture match;
+
+ private:
+  std::vector<std::unique_ptr<ScriptedControls>> controls_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace Orvane::Testing
