@@ -1,8 +1,12 @@
 #include "game/combat/CombatantDump.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/combat/CombatantLayout.h"
+#include "game/combat/HeldWeapon.h"
+#include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/session/NetworkView.h"
 
@@ -27,6 +31,18 @@ nlohmann::ordered_json Describe(const PlayerController& combatant) {
   out["velocity"] = Pair(velocity.x, velocity.y);
   out["alive"] = !combatant.isDead;
   out["facing"] = combatant.transform().localScale().x < 0.0f ? -1 : 1;
+  out["health"] = combatant.health;
+  out["grounded"] = combatant.movementController && combatant.movementController->isGrounded;
+  out["invulnerable"] = combatant.invulnerable();
+  out["healthKits"] = combatant.curHealthCount;
+  out["grenades"] = combatant.curGrenadeCount;
+  out["weapon"] = nullptr;
+  if (combatant.curWeapon) {
+    out["weapon"] = {{"name", combatant.originalWeapon}, {"ammo", combatant.curWeapon->ammoLeft()}};
+  }
+  const Engine::Animator* animator = CombatantLayout::LookAnimator(combatant.transform());
+  out["animation"] = animator && animator->controller() ? nlohmann::ordered_json(animator->currentStateName())
+                                                        : nlohmann::ordered_json(nullptr);
   return out;
 }
 

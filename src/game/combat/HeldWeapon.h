@@ -15,6 +15,8 @@ class HeldWeapon {
   virtual void Shoot() = 0;
   /// Refills the ammunition to what the weapon holds when created.
   virtual void RefillAmmo() = 0;
+  /// Shots left.
+  virtual int ammoLeft() const = 0;
 };
 
 }  // namespace Orvane

@@ -7,8 +7,10 @@
 #include "engine/prefs/Prefs.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 #include "game/session/StoredKeys.h"
+#include "game/session/Tags.h"
 
 namespace Orvane {
 
@@ -16,7 +18,7 @@ namespace {
 
 // The combatant behind a collider tagged "Player" that this peer controls, or none.
 PlayerController* OwnCombatant(Engine::Collider2D& other) {
-  if (!other.object().CompareTag("Player")) return nullptr;
+  if (!other.object().CompareTag(Tags::kPlayer)) return nullptr;
   PlayerController* combatant = other.object().GetComponent<PlayerController>();
   return combatant && combatant->IsMine() ? combatant : nullptr;
 }
@@ -24,7 +26,7 @@ PlayerController* OwnCombatant(Engine::Collider2D& other) {
 }  // namespace
 
 void JumpPad::Awake() {
-  RegisterMethod("Jumped", &JumpPad::Jumped);
+  RegisterMethod(MatchProtocol::kJumped, &JumpPad::Jumped);
   if (!aus) aus = object().GetComponent<Engine::AudioSource>();
 }
 
@@ -33,7 +35,7 @@ void JumpPad::OnTriggerStay2D(Engine::Collider2D& other) {
   if (!combatant || combatant->isOnJumpPad) return;
   combatant->isOnJumpPad = true;
   if (combatant->movementController) combatant->movementController->Launch(force);
-  if (auto* view = object().GetComponent<NetworkView>()) view->RPC("Jumped", Net::RpcTarget::All);
+  if (auto* view = object().GetComponent<NetworkView>()) view->RPC(MatchProtocol::kJumped, Net::RpcTarget::All);
 }
 
 void JumpPad::OnTriggerExit2D(Engine::Collider2D& other) {

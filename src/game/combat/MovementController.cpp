@@ -8,12 +8,9 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatantLayout.h"
 #include "game/session/NetworkView.h"
+#include "game/session/Tags.h"
 
 namespace Orvane {
-
-namespace {
-constexpr const char* kJumpPadTag = "JumpPad";
-}
 
 bool MovementController::isMine() const {
   const NetworkView* view = object().GetComponent<NetworkView>();
@@ -57,7 +54,7 @@ void MovementController::Update() {
   const Engine::Vec2 centre = Engine::Vec2(position.x, position.y) + groundCheckerOffset;
   const Engine::Transform& self = transform().root();
   for (Engine::Collider2D* collider : scene().physics().OverlapCircleAll(centre, groundCheckerRadius)) {
-    if (collider->object().CompareTag(kJumpPadTag)) allowJump = false;
+    if (collider->object().CompareTag(Tags::kJumpPad)) allowJump = false;
     if (&collider->transform().root() != &self) isGrounded = true;
   }
 }

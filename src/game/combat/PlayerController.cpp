@@ -25,9 +25,11 @@
 #include "game/match/GameMap.h"
 #include "game/session/DataCarrier.h"
 #include "game/session/GameApplication.h"
+#include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 #include "game/session/ObjectPooler.h"
 #include "game/session/StoredKeys.h"
+#include "game/session/Tags.h"
 
 namespace Orvane {
 
@@ -36,12 +38,7 @@ namespace {
 using CombatantLayout::SetChildActive;
 using CombatantLayout::SetLookBool;
 
-// The participant properties the combatant reads and writes.
-constexpr const char* kCharacterKey = "character";
-constexpr const char* kKillsKey = "kills";
-constexpr const char* kDeathsKey = "deaths";
-constexpr const char* kOtherScoreKey = "otherScore";
-constexpr const char* kBotKey = "bot";
+namespace Protocol = MatchProtocol;
 
 constexpr int kStreamRate = 24;       // state packets and sends per second
 constexpr int kHealthKitHealth = 20;  // added after the clamp to the maximum
@@ -119,14 +116,14 @@ const GameMap* PlayerController::ChosenMap() const {
 // --- Set-up --------------------------------------------------------------------------------------------------
 
 void PlayerController::Awake() {
-  RegisterMethod("Hurt", &PlayerController::Hurt);
-  RegisterMethod("UpdateOthers", &PlayerController::UpdateOthers);
-  RegisterMethod("GrabWeapon", &PlayerController::GrabWeapon);
-  RegisterMethod("ReceivePowerUp", &PlayerController::ReceivePowerUp);
-  RegisterMethod("Shoot", &PlayerController::Shoot);
-  RegisterMethod("MeleeAttack", &PlayerController::MeleeAttack);
-  RegisterMethod("ThrowGrenade", &PlayerController::ThrowGrenade);
-  RegisterMethod("Emote", &PlayerController::Emote);
+  RegisterMethod(Protocol::kHurt, &PlayerController::Hurt);
+  RegisterMethod(Protocol::kUpdateOthers, &PlayerController::UpdateOthers);
+  RegisterMethod(Protocol::kGrabWeapon, &PlayerController::GrabWeapon);
+  RegisterMethod(Protocol::kReceivePowerUp, &PlayerController::ReceivePowerUp);
+  RegisterMethod(Protocol::kShoot, &PlayerController::Shoot);
+  RegisterMethod(Protocol::kMeleeAttack, &PlayerController::MeleeAttack);
+  RegisterMethod(Protocol::kThrowGrenade, &PlayerController::ThrowGrenade);
+  RegisterMethod(Protocol::kEmote, &PlayerController::Emote);
   RegisterMethod("healthoff", &PlayerController::healthoff);
   RegisterMethod("NetworkDestroy", &PlayerController::NetworkDestroy);
   RegisterMethod("JumpOff", &PlayerController::JumpOff);
@@ -189,13 +186,15 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::RestartPlayer() {
   const NetPlayerPtr owner = GetOwner();
-  const int32_t* chosen = owner ? Net::FindAs<int32_t>(owner->customProperties(), kCharacterKey) : nullptr;
   const std::vector<CharacterData>& list = DataCarrier::Current().characters;
-  if (!chosen || *chosen < 0 || static_cast<size_t>(*chosen) >= list.size()) {
+  const SharedValue<int32_t> chosen = owner ? Protocol::ReadCharacter(owner->customProperties(),
+                                                                      static_cast<int>(list.size()))
+                                            : SharedValue<int32_t>::Missing();
+  if (!chosen) {
     // Health and the rest of the set-up still follow, from the template's own look: a combatant left without
     // health would die at once on this peer alone.
-    Engine::Application::CurrentLog().Warning("Combatant ", object().name(), ": its owner names no known \"", kCharacterKey,
-                                   "\"; it keeps the look of its template.");
+    Engine::Application::CurrentLog().Warning("Combatant ", object().name(), ": its owner names no known \"",
+                                   Protocol::kCharacter, "\"; it keeps the look of its template. ", chosen.reason());
   } else {
     for (size_t i = 0; i < characters.size(); ++i) {
       if (characters[i].data.playerTemplateName == list[static_cast<size_t>(*chosen)].playerTemplateName) {
@@ -279,17 +278,17 @@ void PlayerController::UpdateOthers(int curHealth) { health = curHealth; }
 
 void PlayerController::OnTriggerEnter2D(Engine::Collider2D& other) {
   if (!gm || gm->isGameOver || !gm->gameStarted) return;
-  if (other.object().CompareTag("SafeZone")) isPlayerColliding = false;
+  if (other.object().CompareTag(Tags::kSafeZone)) isPlayerColliding = false;
 }
 
 void PlayerController::OnTriggerExit2D(Engine::Collider2D& other) {
-  if (gm && gm->deadZone && !gm->isGameOver && gm->gameStarted && other.object().CompareTag("SafeZone")) {
+  if (gm && gm->deadZone && !gm->isGameOver && gm->gameStarted && other.object().CompareTag(Tags::kSafeZone)) {
     isPlayerColliding = true;
   }
 }
 
 void PlayerController::OnTriggerStay2D(Engine::Collider2D& other) {
-  if (other.object().CompareTag("DeadZone") && isPlayerColliding && gm && gm->deadZone && !gm->isGameOver &&
+  if (other.object().CompareTag(Tags::kDeadZone) && isPlayerColliding && gm && gm->deadZone && !gm->isGameOver &&
       gm->gameStarted) {
     DeadZoned();
   }
@@ -323,7 +322,7 @@ void PlayerController::UseHealthKit() {
   if (weaponHandler) SetChildActive(*weaponHandler, CombatantLayout::kHolderWeaponGraphic, false);
   health += kHealthKitHealth;
   Invoke("healthoff", kHealthKitSeconds);
-  if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::Others, {int32_t{health}});
+  if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::Others, {int32_t{health}});
 }
 
 void PlayerController::healthoff() {
@@ -380,7 +379,7 @@ void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
   curHealthCount += 1;
   curGrenadeCount += gift->addedGrenade;
   if (curWeapon && gift->fullRefillAmmo) curWeapon->RefillAmmo();
-  if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::Others, {int32_t{health}});
+  if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::Others, {int32_t{health}});
 }
 
 // --- Death and scores ----------------------------------------------------------------------------------------
@@ -394,7 +393,7 @@ void PlayerController::DetectDeath() {
   }
   if (IsMine() && isDead) {
     // Once, as the death is registered: after the match is over this step repeats every frame.
-    if (NetworkView* netView = view()) netView->RPC("UpdateOthers", Net::RpcTarget::All, {int32_t{health}});
+    if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::All, {int32_t{health}});
     if (IsPlayerOurs()) gm->dead = true;
   }
   Die(lastDamageDealer);
@@ -419,7 +418,7 @@ void PlayerController::Die(std::string killer) {
   AddScore(killer, killer != own, false, 0);
   AddScore(own, false, true, 0);
   if (NetworkView* managerView = gm->object().GetComponent<NetworkView>()) {
-    managerView->RPC("SomeoneDied", Net::RpcTarget::All, {own, killer});
+    managerView->RPC(Protocol::kSomeoneDied, Net::RpcTarget::All, {own, killer});
   }
   Invoke("NetworkDestroy", 1.0f);
 }
@@ -428,12 +427,14 @@ void PlayerController::AddScore(const std::string& player, bool kill, bool death
   if (!gm) return;
   for (const NetPlayerPtr& participant : gm->GetPlayerList()) {
     if (participant->name() != player) continue;
-    Net::Hashtable update;
-    if (kill) update[kKillsKey] = Net::Value(int32_t{participant->GetInt(kKillsKey) + 1});
-    if (death) update[kDeathsKey] = Net::Value(int32_t{participant->GetInt(kDeathsKey) + 1});
-    if (others > 0) update[kOtherScoreKey] = Net::Value(int32_t{participant->GetInt(kOtherScoreKey) + others});
-    participant->SetCustomProperties(update);
-    if (participant->customProperties().count(kBotKey)) gm->UpdateBotStats();
+    const Net::Hashtable& current = participant->customProperties();
+    const auto added = [](const SharedValue<int32_t>& count, int by) {
+      return std::optional<int32_t>(static_cast<int32_t>(count.value_or(0) + by));
+    };
+    Protocol::WriteCounts(*participant, kill ? added(Protocol::ReadKills(current), 1) : std::nullopt,
+                          death ? added(Protocol::ReadDeaths(current), 1) : std::nullopt,
+                          others > 0 ? added(Protocol::ReadOtherScore(current), others) : std::nullopt);
+    if (participant->customProperties().count(Protocol::kBot)) gm->UpdateBotStats();
     return;
   }
 }
@@ -557,7 +558,7 @@ void PlayerController::StepLocalPlayer(const PlayerInput& input, float) {
   NetworkView* netView = view();
   for (int emote = 0; emote < static_cast<int>(input.emotePressed.size()); ++emote) {
     if (input.emotePressed[static_cast<size_t>(emote)] && netView) {
-      netView->RPC("Emote", Net::RpcTarget::All, {int32_t{emote}});
+      netView->RPC(Protocol::kEmote, Net::RpcTarget::All, {int32_t{emote}});
     }
   }
   const Engine::Rigidbody2D* rg = body();
@@ -715,7 +716,7 @@ void PlayerController::Shoot(Engine::Vec3 curMousePos, Engine::Vec2 curPlayerPos
 
 void PlayerController::OwnerMeleeAttack() {
   if (curMeleeAttackRate < 1.0f) return;
-  if (NetworkView* netView = view()) netView->RPC("MeleeAttack", Net::RpcTarget::All);
+  if (NetworkView* netView = view()) netView->RPC(Protocol::kMeleeAttack, Net::RpcTarget::All);
   curMeleeAttackRate = 0.0f;
 }
 
@@ -726,7 +727,7 @@ void PlayerController::MeleeAttack() {
 void PlayerController::OwnerThrowGrenade() {
   if (curGrenadeCount < 1) return;
   --curGrenadeCount;
-  if (NetworkView* netView = view()) netView->RPC("ThrowGrenade", Net::RpcTarget::All);
+  if (NetworkView* netView = view()) netView->RPC(Protocol::kThrowGrenade, Net::RpcTarget::All);
 }
 
 void PlayerController::ThrowGrenade() {

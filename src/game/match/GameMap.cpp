@@ -11,6 +11,7 @@
 #include "game/combat/JumpPad.h"
 #include "game/match/MapData.h"
 #include "game/session/NetworkView.h"
+#include "game/session/Tags.h"
 
 namespace Orvane {
 
@@ -36,7 +37,7 @@ void AddJumpPads(Engine::Scene& scene, Engine::Transform& parent, int mapIndex,
                  const std::vector<MapData::JumpPad>& pads) {
   for (size_t i = 0; i < pads.size(); ++i) {
     Engine::Object& object = scene.CreateObject("JumpPad" + std::to_string(i), &parent);
-    object.SetTag("JumpPad");
+    object.SetTag(Tags::kJumpPad);
     object.transform().SetPosition({pads[i].center.x, pads[i].center.y, 0.0f});
     auto& trigger = object.AddComponent<Engine::BoxCollider2D>();
     trigger.SetSize(pads[i].size);

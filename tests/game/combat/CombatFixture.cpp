@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/combat/JumpPad.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/session/NetworkView.h"
@@ -19,6 +20,15 @@ constexpr int kFrames = 900;
 void RunningBrain::Update() {
   auto* player = object().GetComponent<PlayerController>();
   if (player && player->IsMine()) player->xInput = run;
+}
+
+void CallCounter::Awake() {
+  for (const std::string& method : methods_) {
+    RegisterMethod(method, [this, method](std::span<const Engine::Value>) {
+      ++calls[method];
+      return Engine::CallStatus::Ok;
+    });
+  }
 }
 
 void ScriptedControls::EndFrame() {
@@ -47,12 +57,15 @@ CombatFixture::CombatFixture(size_t humans, Net::LoopbackSettings settings, int 
         Engine::Object& melee = root.scene().CreateObject("Melee", &root.transform());
         melee.AddComponent<CountingMelee>();
         root.AddComponent<RunningBrain>();
+        root.AddComponent<CallCounter>(std::vector<std::string>{"Emote", "MeleeAttack", "ThrowGrenade", "Shoot",
+                                                                "Hurt", "UpdateOthers"});
       });
     }
     for (const auto& [weapon, damage] : WeaponDamages()) {
       templates.Register(weapon, [](Engine::Object& root) { root.AddComponent<CountingWeapon>(); });
     }
     templates.Register(kBubbleTemplate, [](Engine::Object& root) { root.AddComponent<CountingBubble>(); });
+    templates.Register("Grenade", [](Engine::Object& root) { root.AddComponent<Engine::Rigidbody2D>(); });
   }
 }
 
@@ -63,6 +76,11 @@ bool CombatFixture::Start(const std::vector<std::string>& humans, const std::vec
   if (!match.JoinRoom(MatchRoomSetup::Of(humans, bots)) || !match.LoadMatch()) return false;
   for (size_t i = 0; i < match.peerCount(); ++i) {
     GameManager& manager = gm(i);
+    On(i, [&] {
+      for (JumpPad* pad : peer(i).scene().FindObjectsOfType<JumpPad>()) {
+        pad->object().AddComponent<CallCounter>(std::vector<std::string>{"Jumped"});
+      }
+    });
     manager.invulnerabilityDuration = invulnerability;
     manager.controlsManager = controls_[i].get();
     manager.combat.weaponDamage = [](const std::string& weapon) -> std::optional<int> {
@@ -101,6 +119,20 @@ CountingMelee* CombatFixture::MeleeOf(size_t index, const std::string& name) {
 CountingBubble* CombatFixture::BubbleOf(size_t index, const std::string& name) {
   PlayerController* combatant = Combatant(index, name);
   return combatant ? dynamic_cast<CountingBubble*>(combatant->curEmote) : nullptr;
+}
+
+int CombatFixture::CallsOf(size_t index, const std::string& name, const std::string& method) {
+  PlayerController* combatant = Combatant(index, name);
+  CallCounter* counter = combatant ? combatant->object().GetComponent<CallCounter>() : nullptr;
+  return counter ? counter->calls[method] : 0;
+}
+
+int CombatFixture::JumpedOn(size_t index) {
+  int jumped = 0;
+  for (JumpPad* pad : peer(index).scene().FindObjectsOfType<JumpPad>()) {
+    jumped += pad->object().GetComponent<CallCounter>()->calls["Jumped"];
+  }
+  return jumped;
 }
 
 void CombatFixture::Step(int frames) {

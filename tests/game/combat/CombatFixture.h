@@ -33,6 +33,7 @@ class CountingWeapon : public Engine::Component, public HeldWeapon {
   void SetHolder(PlayerController& holder, GameManager&) override { owner = &holder; }
   void Shoot() override { ++shots; }
   void RefillAmmo() override { ++refills; }
+  int ammoLeft() const override { return 10 - shots; }
 };
 
 /// A melee weapon with a fixed attack speed; counts swings and whether they were the attacker's own.
@@ -76,6 +77,17 @@ class RunningBrain : public Engine::Component, public BotBrain {
   void Update() override;
 };
 
+/// Counts the remote calls its object receives, by name, whatever their arguments.
+class CallCounter : public Engine::Component {
+ public:
+  explicit CallCounter(std::vector<std::string> methods) : methods_(std::move(methods)) {}
+  std::map<std::string, int> calls;
+  void Awake() override;
+
+ private:
+  std::vector<std::string> methods_;
+};
+
 /// Controls that hold what the test says: `input` every frame; the pressed flags are cleared after a frame.
 class ScriptedControls : public PlayerControls {
  public:
@@ -91,8 +103,9 @@ class CombatFixture {
   static const std::map<std::string, int>& WeaponDamages();
   static constexpr const char* kBubbleTemplate = "EmotePopup";
 
-  /// Every peer's combatants carry a CountingMelee, bots a RunningBrain, every weapon of the table is a
-  /// CountingWeapon template, and the emote bubble a CountingBubble.
+  /// Every peer's combatants carry a CountingMelee, a RunningBrain (enabled on bots) and a CallCounter of their
+  /// calls, every weapon of the table is a CountingWeapon template, the emote bubble a CountingBubble, the
+  /// grenade a plain networked template, and each jump pad gets a CallCounter of "Jumped".
 
   explicit CombatFixture(size_t humans, Net::LoopbackSettings settings = {}, int storedMap = 0);
 
@@ -110,6 +123,10 @@ class CombatFixture {
   CountingWeapon* WeaponOf(size_t index, const std::string& name);
   CountingMelee* MeleeOf(size_t index, const std::string& name);
   CountingBubble* BubbleOf(size_t index, const std::string& name);
+  /// How many calls named `method` peer `index`'s copy of `name`'s combatant received.
+  int CallsOf(size_t index, const std::string& name, const std::string& method);
+  /// How many "Jumped" calls the pads of peer `index`'s shown map received.
+  int JumpedOn(size_t index);
 
   /// One frame for every peer; scripted pressed flags last one frame.
   void Step(int frames = 1);

@@ -104,20 +104,22 @@ TEST(PlayerControllerLife, DamagePastZeroIsDetectedOnceInTheNextFrameOnEveryPeer
   }
   f.Call(1, "Ann", "Hurt", Net::RpcTarget::All, {std::string("Bo"), int32_t{150}, false});
 
-  // Each peer marks the death in the first frame after its copy's health fell to or below 0.
-  bool seenLow[2] = {false, false};
-  ASSERT_TRUE(f.StepUntil(
-      [&] {
-        for (size_t p = 0; p < 2; ++p) {
-          PlayerController* ann = f.Combatant(p, "Ann");
-          if (!ann) continue;
-          if (seenLow[p]) EXPECT_TRUE(ann->isDead) << "peer " << p << " did not mark the death a frame later";
-          if (ann->health <= 0 && !ann->isDead) seenLow[p] = true;
-        }
-        return seenLow[0] && seenLow[1];
-      },
-      kFrames));
-  f.Step(1);
+  // Each peer marks the death in the first frame that runs after its copy's health fell to or below 0: Bo's at
+  // once, Ann's when the call has reached it (before its frame's step).
+  int lowAt[2] = {-1, -1};
+  int deadAt[2] = {-1, -1};
+  for (int frame = 0; frame < kFrames && (deadAt[0] < 0 || deadAt[1] < 0); ++frame) {
+    for (size_t p = 0; p < 2; ++p) {
+      PlayerController* ann = f.Combatant(p, "Ann");
+      if (lowAt[p] < 0 && ann->health <= 0) lowAt[p] = frame;
+      if (deadAt[p] < 0 && ann->isDead) deadAt[p] = frame;
+    }
+    f.Step(1);
+  }
+  EXPECT_EQ(lowAt[1], 0);
+  EXPECT_EQ(deadAt[1], 1);
+  EXPECT_GT(lowAt[0], 0);
+  EXPECT_EQ(deadAt[0], lowAt[0]) << "the arrival frame's step marks it";
   for (size_t p = 0; p < 2; ++p) {
     PlayerController* ann = f.Combatant(p, "Ann");
     ASSERT_NE(ann, nullptr);
@@ -184,15 +186,14 @@ void AddZones(CombatFixture& f, Engine::Vec2 safe) {
 TEST(PlayerControllerLife, LeavingTheSafeZoneCostsHealthAndTheDeathItCausesIsSelfInflicted) {
   CombatFixture f(2);
   ASSERT_TRUE(f.Start(kHumans));
-  f.Place(0, "Ann", {-15, -1.5});  // a platform of the first map
-  f.Place(1, "Bo", {15, -1.5});
-  f.Step(60);
   std::vector<std::pair<std::string, std::string>> deaths;
   f.gm(1).hooks.someoneKilledSomeone = [&](const std::string& dying, const std::string& killer) {
     deaths.emplace_back(dying, killer);
   };
   AddZones(f, {-15, -1.5});
-  f.Step(10);
+  f.Place(0, "Ann", {-15, -1.5});  // into the safe zone, on a platform of the first map
+  f.Place(1, "Bo", {15, -1.5});
+  f.Step(60);
   EXPECT_TRUE(HealthEverywhere(f, "Bo", 100)) << "Bo never left a safe zone";
 
   // Ann walks out of her safe zone onto the floor: about one point per eleven physics steps.

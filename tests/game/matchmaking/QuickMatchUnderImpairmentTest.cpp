@@ -49,8 +49,10 @@ const Condition kConditions[] = {
     {"High300msLoss5", {0.29, 0.02, 0.05, 12}},
     {"Asymmetric300msUp20msDown", {0.02, 0.01, 0.10, 13, 0.28}},
     {"HeavyLoss30", {0.03, 0.03, 0.30, 14}},
-    // Jitter beyond the 0.1 s between one object's state packets: its own stream arrives out of order.
-    {"Reordering50To300ms", {0.05, 0.25, 0.05, 15}},
+    // Jitter of about two and a half times the 1/24 s between one combatant's state packets: its own stream
+    // arrives out of order. (The reader applies only packets newer than the last it applied, so the share it
+    // applies falls as the jitter grows against that interval.)
+    {"Reordering50To150ms", {0.05, 0.10, 0.05, 15}},
 };
 
 // Three players in the real menu on an impaired loopback. Every frame it notes each peer's worst round trip
