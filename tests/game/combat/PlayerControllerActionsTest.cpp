@@ -35,6 +35,10 @@ class PlayerControllerActions : public ::testing::Test {
     ASSERT_TRUE(f.Start(kHumans));
     ann = f.Combatant(0, "Ann");
     ASSERT_NE(ann, nullptr);
+    // On the first map's floor with room above, and Bo on a platform away from her.
+    f.Place(0, "Ann", {-8.5f, -7.0f});
+    f.Place(1, "Bo", {15.0f, -1.5f});
+    f.Step(30);
   }
   CombatFixture f{2};
   PlayerController* ann = nullptr;
@@ -163,13 +167,14 @@ TEST_F(PlayerControllerActions, AShootMovesTheShootersCopyToTheCarriedPositionOn
   const Engine::Vec2 carried = PositionOf(*ann) + Engine::Vec2(1.5f, 0.0f);
   const Engine::Vec3 aim(carried.x + 5, carried.y + 2, 0);
   f.Call(0, "Ann", "Shoot", Net::RpcTarget::All, {aim, carried});
-  f.Step(1);
+  EXPECT_EQ(PositionOf(*ann), carried) << "the shooter's own peer runs the call at once";
   PlayerController& annsCopy = *f.Combatant(1, "Ann");
   ASSERT_TRUE(f.StepUntil([&] { return f.WeaponOf(1, "Ann")->shots == 1; }, 60));
-  EXPECT_EQ(annsCopy.moveTo, carried);
+  EXPECT_EQ(annsCopy.moveTo, carried) << "the carried position is the copy's target";
   EXPECT_EQ(annsCopy.nMousePos, aim);
-  EXPECT_NEAR(glm::length(PositionOf(annsCopy) - carried), 0.0f, 0.3f);
   EXPECT_EQ(f.WeaponOf(0, "Ann")->shots, 1);
+  f.Step(10);  // the copy ends its glide there
+  EXPECT_NEAR(glm::length(PositionOf(annsCopy) - carried), 0.0f, 0.1f);
 }
 
 TEST_F(PlayerControllerActions, AJumpRisesAndRaisesTheJumpEffectASecondLater) {
@@ -191,6 +196,7 @@ TEST(PlayerControllerBots, ABotsMovingIsNeverSetAndItsAimFollowsWhatTheBrainWrit
   ASSERT_TRUE(f.Start(kHumans, {"Rex"}));
   PlayerController& rex = *f.Combatant(0, "Rex");
   f.On(0, [&] { EXPECT_TRUE(rex.isBot()); });
+  f.Place(0, "Rex", {-20.0f, -7.0f});
   dynamic_cast<Testing::RunningBrain*>(rex.ai)->run = 1.0f;
   rex.nMousePos = Engine::Vec3(-30, 0, 0);
   f.Step(60);
