@@ -23,7 +23,9 @@ namespace Orvane {
 namespace {
 
 using JsonData::Json;
+using JsonData::ReadEach;
 using JsonData::ReadOptional;
+using JsonData::ReadVec2;
 using Colors = std::map<std::string, std::string>;
 
 // The combatant's references that a node may fill, by field name.
@@ -37,12 +39,6 @@ const std::map<std::string, std::function<void(PlayerController&, Engine::Object
       {"invulnerabilityIndicator", [](PlayerController& p, Engine::Object& o) { p.invulnerabilityIndicator = &o; }},
   };
   return binders;
-}
-
-bool ReadVec2(const Json& node, Engine::Vec2& out) {
-  if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return false;
-  out = {node[0].get<float>(), node[1].get<float>()};
-  return true;
 }
 
 bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
@@ -77,21 +73,15 @@ bool ReadShape(const Json& json, CombatantTemplate::Shape& shape, std::string& e
       !ReadOptional(json, "sortingOrder", shape.sortingOrder, error, context)) {
     return false;
   }
-  if (json.contains("points")) {
-    if (!json["points"].is_array()) {
-      error = context + ": \"points\" is not an array";
+  return ReadEach(json, "points", error, [&](const Json& point, size_t) {
+    Engine::Vec2 p(0.0f);
+    if (!ReadVec2(point, p)) {
+      error = context + ": every point must be two numbers";
       return false;
     }
-    for (const Json& point : json["points"]) {
-      Engine::Vec2 p(0.0f);
-      if (!ReadVec2(point, p)) {
-        error = context + ": every point must be two numbers";
-        return false;
-      }
-      shape.points.push_back(p);
-    }
-  }
-  return true;
+    shape.points.push_back(p);
+    return true;
+  });
 }
 
 bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
@@ -121,28 +111,17 @@ bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& erro
 
 bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
                const std::string& parent) {
-  if (!root.contains(field)) return true;
-  if (!root[field].is_array()) {
-    error = (parent.empty() ? "" : parent + ": ") + "\"" + field + "\" is not an array";
-    return false;
-  }
-  for (size_t i = 0; i < root[field].size(); ++i) {
+  const std::string prefix = parent.empty() ? "" : parent + " ";
+  return ReadEach(root, field, error, [&](const Json& entry, size_t i) {
     CombatantTemplate::Node node;
-    const std::string context = (parent.empty() ? "" : parent + " ") + field + " " + std::to_string(i);
-    if (!ReadNode(root[field][i], node, error, context)) return false;
+    if (!ReadNode(entry, node, error, prefix + field + " " + std::to_string(i))) return false;
     out.push_back(std::move(node));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadLooks(const Json& root, std::map<std::string, Colors>& out, std::string& error) {
-  if (!root.contains("looks")) return true;
-  if (!root["looks"].is_array()) {
-    error = "\"looks\" is not an array";
-    return false;
-  }
-  for (size_t i = 0; i < root["looks"].size(); ++i) {
-    const Json& look = root["looks"][i];
+  return ReadEach(root, "looks", error, [&](const Json& look, size_t i) {
     const std::string context = "looks " + std::to_string(i);
     if (!look.is_object() || !look.contains("character") || !look["character"].is_string()) {
       error = context + ": needs a \"character\"";
@@ -158,8 +137,8 @@ bool ReadLooks(const Json& root, std::map<std::string, Colors>& out, std::string
       colors[name] = value.get<std::string>();
     }
     out[look["character"].get<std::string>()] = std::move(colors);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadSection(const Json& root, const char* field, const std::function<bool(const Json&, const std::string&)>& read,

@@ -8,20 +8,11 @@ namespace {
 
 using JsonData::Json;
 
-bool ReadVec2(const Json& node, Engine::Vec2& out) {
-  if (!node.is_array() || node.size() != 2 || !node[0].is_number() || !node[1].is_number()) return false;
-  out = {node[0].get<float>(), node[1].get<float>()};
-  return true;
-}
+using JsonData::ReadEach;
+using JsonData::ReadVec2;
 
 bool ReadBlocks(const Json& root, const char* field, std::vector<MapData::Block>& out, std::string& error) {
-  if (!root.contains(field)) return true;
-  if (!root[field].is_array()) {
-    error = std::string("\"") + field + "\" is not an array";
-    return false;
-  }
-  for (size_t i = 0; i < root[field].size(); ++i) {
-    const Json& entry = root[field][i];
+  return ReadEach(root, field, error, [&](const Json& entry, size_t i) {
     MapData::Block block;
     if (!entry.is_object() || !entry.contains("center") || !entry.contains("size") ||
         !ReadVec2(entry["center"], block.center) || !ReadVec2(entry["size"], block.size) || block.size.x <= 0 ||
@@ -30,20 +21,15 @@ bool ReadBlocks(const Json& root, const char* field, std::vector<MapData::Block>
       return false;
     }
     out.push_back(block);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadItemPoints(const Json& root, const char* field, std::vector<MapData::ItemPoint>& out, std::string& error) {
-  if (!root.contains(field)) return true;
-  if (!root[field].is_array()) {
-    error = std::string("\"") + field + "\" is not an array";
-    return false;
-  }
-  for (size_t i = 0; i < root[field].size(); ++i) {
-    const Json& entry = root[field][i];
+  return ReadEach(root, field, error, [&](const Json& entry, size_t i) {
     MapData::ItemPoint point;
-    const bool named = entry.is_object() && (!entry.contains("onlySpawnThisHere") || entry["onlySpawnThisHere"].is_null() ||
+    const bool named = entry.is_object() && (!entry.contains("onlySpawnThisHere") ||
+                                             entry["onlySpawnThisHere"].is_null() ||
                                              entry["onlySpawnThisHere"].is_string());
     if (!named || !entry.contains("point") || !ReadVec2(entry["point"], point.point)) {
       error = std::string(field) + " " + std::to_string(i) +
@@ -54,18 +40,12 @@ bool ReadItemPoints(const Json& root, const char* field, std::vector<MapData::It
       point.onlySpawnThisHere = entry["onlySpawnThisHere"].get<std::string>();
     }
     out.push_back(point);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ReadJumpPads(const Json& root, std::vector<MapData::JumpPad>& out, std::string& error) {
-  if (!root.contains("jumpPads")) return true;
-  if (!root["jumpPads"].is_array()) {
-    error = "\"jumpPads\" is not an array";
-    return false;
-  }
-  for (size_t i = 0; i < root["jumpPads"].size(); ++i) {
-    const Json& entry = root["jumpPads"][i];
+  return ReadEach(root, "jumpPads", error, [&](const Json& entry, size_t i) {
     MapData::JumpPad pad;
     const std::string context = "jumpPads " + std::to_string(i);
     if (!entry.is_object() || !entry.contains("center") || !entry.contains("size") || !entry.contains("force") ||
@@ -77,8 +57,8 @@ bool ReadJumpPads(const Json& root, std::vector<MapData::JumpPad>& out, std::str
     pad.force = entry["force"].get<float>();
     if (!JsonData::ReadOptional(entry, "launch", pad.launch, error, context)) return false;
     out.push_back(pad);
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace

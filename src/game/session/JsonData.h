@@ -1,9 +1,12 @@
 #pragma once
 // Reading the game's JSON content files with errors that name the file and the field.
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include "engine/math/Mathf.h"
 
 namespace Orvane::JsonData {
 
@@ -26,6 +29,14 @@ bool ReadOptional(const Json& object, const char* field, T& out, std::string& er
     return false;
   }
 }
+
+/// Reads a two-number array into `out`; false (and `out` untouched) for anything else.
+bool ReadVec2(const Json& node, Engine::Vec2& out);
+
+/// Hands each entry of the array `field` of `root` to `read(entry, index)`, stopping at the first that fails;
+/// a missing field reads as empty. False, with `error` naming the field, when it is not an array.
+bool ReadEach(const Json& root, const char* field, std::string& error,
+              const std::function<bool(const Json& entry, size_t index)>& read);
 
 /// Reads the whole file, or nothing with `error` = "cannot read <file>".
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);

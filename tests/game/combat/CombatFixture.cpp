@@ -17,6 +17,11 @@ namespace {
 constexpr int kFrames = 900;
 }
 
+Engine::Vec2 PositionOf(const PlayerController& combatant) {
+  const Engine::Vec3 p = combatant.transform().position();
+  return {p.x, p.y};
+}
+
 void RunningBrain::Update() {
   auto* player = object().GetComponent<PlayerController>();
   if (player && player->IsMine()) player->xInput = run;
@@ -125,6 +130,15 @@ int CombatFixture::CallsOf(size_t index, const std::string& name, const std::str
   PlayerController* combatant = Combatant(index, name);
   CallCounter* counter = combatant ? combatant->object().GetComponent<CallCounter>() : nullptr;
   return counter ? counter->calls[method] : 0;
+}
+
+int CombatFixture::PropertyOf(size_t index, const std::string& name, const char* key) {
+  return On(index, [&] {
+    for (const NetPlayerPtr& player : gm(index).GetPlayerList()) {
+      if (player->name() == name) return player->GetInt(key);
+    }
+    return -1;
+  });
 }
 
 int CombatFixture::JumpedOn(size_t index) {

@@ -97,6 +97,9 @@ class ScriptedControls : public PlayerControls {
   void EndFrame();
 };
 
+/// Where a combatant is, in the plane.
+Engine::Vec2 PositionOf(const PlayerController& combatant);
+
 class CombatFixture {
  public:
   /// Damage per weapon template, as the weapon definitions will give it.
@@ -127,6 +130,8 @@ class CombatFixture {
   int CallsOf(size_t index, const std::string& name, const std::string& method);
   /// How many "Jumped" calls the pads of peer `index`'s shown map received.
   int JumpedOn(size_t index);
+  /// An int property of the participant named `name` in peer `index`'s match list; -1 when it is not listed.
+  int PropertyOf(size_t index, const std::string& name, const char* key);
 
   /// One frame for every peer; scripted pressed flags last one frame.
   void Step(int frames = 1);

@@ -15,23 +15,10 @@ namespace Orvane {
 namespace {
 
 using Testing::CombatFixture;
+using Testing::PositionOf;
 
 constexpr int kCanyon = 2;
 constexpr int kFrames = 600;
-
-Engine::Vec2 PositionOf(const PlayerController& combatant) {
-  const Engine::Vec3 p = combatant.transform().position();
-  return {p.x, p.y};
-}
-
-int PropertyOf(CombatFixture& f, size_t peer, const std::string& name, const char* key) {
-  return f.On(peer, [&] {
-    for (const NetPlayerPtr& player : f.gm(peer).GetPlayerList()) {
-      if (player->name() == name) return player->GetInt(key);
-    }
-    return -1;
-  });
-}
 
 TEST(CombatScenario, ACopyFollowsRunJumpPlatformAndPadAndHealthAndDeathsAgreeOnALossyLink) {
   Net::LoopbackSettings link;
@@ -88,14 +75,14 @@ TEST(CombatScenario, ACopyFollowsRunJumpPlatformAndPadAndHealthAndDeathsAgreeOnA
   ASSERT_TRUE(f.StepUntil(
       [&] {
         for (size_t p = 0; p < 2; ++p) {
-          if (PropertyOf(f, p, "Ann", "deaths") != 1 || PropertyOf(f, p, "Bo", "kills") != 1) return false;
+          if (f.PropertyOf(p, "Ann", "deaths") != 1 || f.PropertyOf(p, "Bo", "kills") != 1) return false;
         }
         return true;
       },
       kFrames));
   for (size_t p = 0; p < 2; ++p) {
-    EXPECT_EQ(PropertyOf(f, p, "Bo", "deaths"), 0) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Ann", "kills"), 0) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Bo", "deaths"), 0) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Ann", "kills"), 0) << "peer " << p;
   }
 }
 

@@ -19,13 +19,9 @@ namespace Orvane {
 namespace {
 
 using Testing::CombatFixture;
+using Testing::PositionOf;
 
 const std::vector<std::string> kHumans{"Ann", "Bo"};
-
-Engine::Vec2 PositionOf(const PlayerController& combatant) {
-  const Engine::Vec3 p = combatant.transform().position();
-  return {p.x, p.y};
-}
 
 float AimAngle(const PlayerController& combatant) { return Engine::Mathf::EulerZ(combatant.weaponHandler->rotation()); }
 

@@ -22,15 +22,6 @@ using Testing::CombatFixture;
 constexpr int kFrames = 600;
 const std::vector<std::string> kHumans{"Ann", "Bo"};
 
-int PropertyOf(CombatFixture& f, size_t peer, const std::string& name, const char* key) {
-  return f.On(peer, [&] {
-    for (const NetPlayerPtr& player : f.gm(peer).GetPlayerList()) {
-      if (player->name() == name) return player->GetInt(key);
-    }
-    return -1;
-  });
-}
-
 // Every peer's copy of `name`'s combatant has `health`.
 ::testing::AssertionResult HealthEverywhere(CombatFixture& f, const std::string& name, int health) {
   for (size_t p = 0; p < f.match.peerCount(); ++p) {
@@ -132,9 +123,9 @@ TEST(PlayerControllerLife, DamagePastZeroIsDetectedOnceInTheNextFrameOnEveryPeer
   f.Step(30);
   for (size_t p = 0; p < 2; ++p) {
     EXPECT_EQ(deaths[p], (std::vector<std::pair<std::string, std::string>>{{"Ann", "Bo"}})) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Ann", "deaths"), 1) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Bo", "kills"), 1) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Ann", "kills"), 0) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Ann", "deaths"), 1) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Bo", "kills"), 1) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Ann", "kills"), 0) << "peer " << p;
     EXPECT_EQ(f.gm(p).playerControllers.size(), 2u) << "peer " << p;
   }
   EXPECT_TRUE(f.gm(0).dead);
@@ -211,9 +202,9 @@ TEST(PlayerControllerLife, LeavingTheSafeZoneCostsHealthAndTheDeathItCausesIsSel
   f.Step(30);
   EXPECT_EQ(deaths, (std::vector<std::pair<std::string, std::string>>{{"Ann", "Ann"}}));
   for (size_t p = 0; p < 2; ++p) {
-    EXPECT_EQ(PropertyOf(f, p, "Ann", "deaths"), 1) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Ann", "kills"), 0) << "peer " << p;
-    EXPECT_EQ(PropertyOf(f, p, "Bo", "kills"), 0) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Ann", "deaths"), 1) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Ann", "kills"), 0) << "peer " << p;
+    EXPECT_EQ(f.PropertyOf(p, "Bo", "kills"), 0) << "peer " << p;
   }
 }
 
@@ -229,9 +220,9 @@ TEST(PlayerControllerLife, ABotDyingInTheDeadZoneCountsTowardsItsOwnStreakOnTheM
   f.Step(1);
   EXPECT_TRUE(rex.isDead);
   EXPECT_EQ(rex.curMultikill, 1);
-  ASSERT_TRUE(f.StepUntil([&] { return PropertyOf(f, 1, "Rex", "deaths") == 1; }, kFrames));
-  EXPECT_EQ(PropertyOf(f, 0, "Rex", "kills"), 0);
-  EXPECT_EQ(PropertyOf(f, 1, "Rex", "kills"), 0);
+  ASSERT_TRUE(f.StepUntil([&] { return f.PropertyOf(1, "Rex", "deaths") == 1; }, kFrames));
+  EXPECT_EQ(f.PropertyOf(0, "Rex", "kills"), 0);
+  EXPECT_EQ(f.PropertyOf(1, "Rex", "kills"), 0);
 }
 
 struct HealthKitCase {
@@ -339,8 +330,8 @@ TEST(PlayerControllerLife, AStreakIsCountedOnTheKillersPeerWithTheTableIndexClam
     for (int kill = 0; kill < 7; ++kill) bosCopy.Die("Ann");
   });
   EXPECT_EQ(f.Combatant(0, "Ann")->curMultikill, 7);
-  ASSERT_TRUE(f.StepUntil([&] { return PropertyOf(f, 1, "Ann", "otherScore") == 510; }, kFrames));
-  EXPECT_EQ(PropertyOf(f, 0, "Ann", "otherScore"), 510);
+  ASSERT_TRUE(f.StepUntil([&] { return f.PropertyOf(1, "Ann", "otherScore") == 510; }, kFrames));
+  EXPECT_EQ(f.PropertyOf(0, "Ann", "otherScore"), 510);
   EXPECT_EQ(f.Combatant(1, "Ann")->curMultikill, 0) << "another peer does not count Ann's streak";
 
   ASSERT_TRUE(f.StepUntil([&] { return f.Combatant(0, "Ann")->curMultikill == 0; },
