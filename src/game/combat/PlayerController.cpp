@@ -569,7 +569,8 @@ void PlayerController::StepLocalPlayer(const PlayerInput& input, float) {
     return;
   }
 
-  const bool touch = gm->useMobileControls;
+  // Stick aim and smoothed axes on a touch screen and whenever the controls say sticks are in use (a gamepad).
+  const bool touch = gm->useMobileControls || input.stickControls;
   const Engine::Vec3 position = transform().position();
   if (touch) {
     const Engine::Vec3 aim = Engine::Mathf::Normalize(Engine::Vec3(input.aimX, input.aimY, 0.0f));
