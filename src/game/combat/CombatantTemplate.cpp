@@ -4,11 +4,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/anim/SkeletonRenderer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatantLayout.h"
 #include "game/combat/FootstepsAudioManager.h"
@@ -26,7 +29,6 @@ using JsonData::Json;
 using JsonData::ReadEach;
 using JsonData::ReadOptional;
 using JsonData::ReadVec2;
-using Colors = std::map<std::string, std::string>;
 
 // The combatant's references that a node may fill, by field name.
 const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>>& FieldBinders() {
@@ -46,6 +48,12 @@ bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std
   if (!object.contains(field)) return true;
   if (ReadVec2(object[field], out)) return true;
   error = context + ": \"" + field + "\" must be two numbers";
+  return false;
+}
+
+bool ColorKnown(const std::string& color, std::string& error, const std::string& context) {
+  if (Engine::Color::Parse(color)) return true;
+  error = context + ": \"" + color + "\" is not a colour";
   return false;
 }
 
@@ -69,7 +77,7 @@ bool ReadShape(const Json& json, CombatantTemplate::Shape& shape, std::string& e
       !ReadOptional(json, "radius", shape.radius, error, context) ||
       !ReadOptional(json, "filled", shape.filled, error, context) ||
       !ReadOptional(json, "lineWidth", shape.lineWidth, error, context) ||
-      !ReadOptional(json, "color", shape.color, error, context) ||
+      !ReadOptional(json, "color", shape.color, error, context) || !ColorKnown(shape.color, error, context) ||
       !ReadOptional(json, "sortingOrder", shape.sortingOrder, error, context)) {
     return false;
   }
@@ -120,27 +128,6 @@ bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplat
   });
 }
 
-bool ReadLooks(const Json& root, std::map<std::string, Colors>& out, std::string& error) {
-  return ReadEach(root, "looks", error, [&](const Json& look, size_t i) {
-    const std::string context = "looks " + std::to_string(i);
-    if (!look.is_object() || !look.contains("character") || !look["character"].is_string()) {
-      error = context + ": needs a \"character\"";
-      return false;
-    }
-    Colors colors;
-    for (const auto& [name, value] : look.items()) {
-      if (name == "character") continue;
-      if (!value.is_string() || !Engine::Color::Parse(value.get<std::string>())) {
-        error = context + ": colour \"" + name + "\" is not a colour";
-        return false;
-      }
-      colors[name] = value.get<std::string>();
-    }
-    out[look["character"].get<std::string>()] = std::move(colors);
-    return true;
-  });
-}
-
 bool ReadSection(const Json& root, const char* field, const std::function<bool(const Json&, const std::string&)>& read,
                  std::string& error) {
   if (!root.contains(field)) return true;
@@ -151,17 +138,8 @@ bool ReadSection(const Json& root, const char* field, const std::function<bool(c
   return read(root[field], field);
 }
 
-Engine::Color Resolve(const std::string& color, const Colors* look) {
-  if (look) {
-    if (const auto found = look->find(color); found != look->end()) {
-      if (const auto parsed = Engine::Color::Parse(found->second)) return *parsed;
-    }
-  }
-  return Engine::Color::Parse(color).value_or(Engine::Color::White());
-}
-
 void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantTemplate::Node& node,
-               const Colors* look, PlayerController* bindTo) {
+               PlayerController& bindTo) {
   Engine::Object& object = scene.CreateObject(node.name, &parent);
   object.transform().SetLocalPosition({node.position.x, node.position.y, 0.0f});
   if (node.shape) {
@@ -173,11 +151,11 @@ void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantT
     renderer.points = shape.points;
     renderer.filled = shape.filled;
     renderer.lineWidth = shape.lineWidth;
-    renderer.color = Resolve(shape.color, look);
+    renderer.color = Engine::Color::Parse(shape.color).value_or(Engine::Color::White());
     renderer.sortingOrder = shape.sortingOrder;
   }
-  for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, look, bindTo);
-  if (bindTo && !node.field.empty()) FieldBinders().at(node.field)(*bindTo, object);
+  for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, bindTo);
+  if (!node.field.empty()) FieldBinders().at(node.field)(bindTo, object);
   object.SetActive(node.active);
 }
 
@@ -195,6 +173,13 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
       ReadOptional(root, "hurtSFX", t.hurtSFX, error) && ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
       ReadOptional(root, "UseHealthkitSFX", t.UseHealthkitSFX, error) &&
       ReadOptional(root, "animator", t.animator, error) &&
+      ReadOptional(root, "lookSortingOrder", t.lookSortingOrder, error) &&
+      ReadSection(root, "layer",
+                  [&](const Json& layer, const std::string& context) {
+                    return ReadOptional(layer, "index", t.layer, error, context) &&
+                           ReadOptional(layer, "name", t.layerName, error, context);
+                  },
+                  error) &&
       ReadSection(root, "body",
                   [&](const Json& body, const std::string& context) {
                     return ReadOptional(body, "mass", t.mass, error, context) &&
@@ -215,8 +200,7 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
                            ReadVec2Field(probe, "offset", t.groundCheckerOffset, error, context);
                   },
                   error) &&
-      ReadNodes(root, "children", t.children, error, "") && ReadNodes(root, "figure", t.figure, error, "") &&
-      ReadLooks(root, t.looks, error);
+      ReadNodes(root, "children", t.children, error, "");
   if (!ok) return std::nullopt;
   if (t.children.size() < static_cast<size_t>(CombatantLayout::kAddressedChildren)) {
     error = "\"children\" must hold at least the " + std::to_string(CombatantLayout::kAddressedChildren) +
@@ -224,7 +208,11 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
     return std::nullopt;
   }
   if (!t.children[CombatantLayout::kLook].children.empty()) {
-    error = "children 0 holds the characters' looks, built from \"figure\": it has no children of its own";
+    error = "children 0 carries the skeleton, which draws the look: it has no children of its own";
+    return std::nullopt;
+  }
+  if (t.layer <= Engine::Layers::kIgnoreRaycast || t.layer >= Engine::LayerMask::kLayerCount || t.layerName.empty()) {
+    error = "\"layer\" needs an index from 3 to 31 and a name";
     return std::nullopt;
   }
   if (!(t.mass > 0.0f) || !(t.colliderSize.x > 0.0f) || !(t.colliderSize.y > 0.0f) ||
@@ -268,6 +256,10 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
                               const std::shared_ptr<const Engine::AnimatorController>& controller) const {
   Engine::Scene& scene = root.scene();
   root.SetTag(tag);
+  Engine::PhysicsWorld& physics = scene.physics();
+  physics.layers().SetName(layer, layerName);
+  physics.IgnoreLayerCollision(layer, layer);
+  root.SetLayer(layer);
   // The combatant first: its per-frame step hands the movement its input before the movement runs.
   auto& player = root.AddComponent<PlayerController>();
   auto& body = root.AddComponent<Engine::Rigidbody2D>();
@@ -292,19 +284,16 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   player.throwGrenadeSFX = throwGrenadeSFX;
   player.UseHealthkitSFX = UseHealthkitSFX;
 
-  for (const Node& node : children) BuildNode(scene, root.transform(), node, nullptr, &player);
+  for (const Node& node : children) BuildNode(scene, root.transform(), node, player);
 
-  // Child 0: the state machine and, under it, one figure per character; the combatant shows the one it wears.
+  // Child 0: the state machine and the skeleton it plays, which draws the look.
   Engine::Object& look = root.transform().GetChild(CombatantLayout::kLook)->object();
   auto& animator = look.AddComponent<Engine::Animator>();
   if (controller) animator.SetController(controller);
+  look.AddComponent<Engine::SkeletonAnimation>();
+  look.AddComponent<Engine::SkeletonRenderer>().sortingOrder = lookSortingOrder;
   look.AddComponent<FootstepsAudioManager>().player = &player;
   for (size_t i = 0; i < characters.size(); ++i) {
-    const auto colors = looks.find(characters[i].playerTemplateName);
-    Engine::Object& figure = scene.CreateObject(characters[i].displayName, &look.transform());
-    for (const Node& node : this->figure) {
-      BuildNode(scene, figure.transform(), node, colors == looks.end() ? nullptr : &colors->second, nullptr);
-    }
     player.characters.push_back({characters[i], &animator});
     if (characters[i].playerTemplateName == templateName) player.curCharacter = static_cast<int>(i);
   }

@@ -1,10 +1,9 @@
 #pragma once
-// The combatant template as content (data/combatant.json): the body, collider and ground probe, the children
-// the code addresses by index or by field, drawn with simple shapes, and one look per character (the figure in
-// that character's colours). Every combatant template name builds the same object; the look worn follows the
-// owner's chosen character.
+// The combatant template as content (data/combatant.json): the body, collider, ground probe and physics layer,
+// the children the code addresses by index or by field (effects drawn with simple shapes), and on child 0 the
+// skeleton with its animation state machine, in the skin of the character worn. Every combatant template name
+// builds the same object; the skin follows the owner's chosen character.
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +24,7 @@ class GameApplication;
 
 class CombatantTemplate {
  public:
-  /// One drawn shape; `color` is "#RRGGBB[AA]", a colour name, or the name of a look's colour ("body").
+  /// One drawn shape; `color` is "#RRGGBB[AA]" or a colour name.
   struct Shape {
     Engine::ShapeRenderer::Kind kind = Engine::ShapeRenderer::Kind::Rectangle;
     Engine::Vec2 size{1.0f};
@@ -53,8 +52,12 @@ class CombatantTemplate {
   std::vector<std::string> hurtSFX;
   std::string throwGrenadeSFX;
   std::string UseHealthkitSFX;
-  /// The animation state machine of child 0, relative to the data folder.
+  /// The animation state machine of child 0 (which names its skeleton), relative to the data folder.
   std::string animator;
+  int lookSortingOrder = 5;
+  /// The combatants' physics layer: combatants pass through each other (probes and queries still see them).
+  int layer = 8;
+  std::string layerName = "Combatant";
   float mass = 1.0f;
   float gravityScale = 1.0f;
   bool freezeRotation = true;
@@ -65,10 +68,6 @@ class CombatantTemplate {
   Engine::Vec2 groundCheckerOffset{0.0f};
   /// The root's children in order; at least the ones addressed by index.
   std::vector<Node> children;
-  /// Drawn once per character under child 0, in each character's colours.
-  std::vector<Node> figure;
-  /// Per character template name: colour name -> colour.
-  std::map<std::string, std::map<std::string, std::string>> looks;
 
   /// Parses the template; on a fault returns nothing with `error` naming the field.
   static std::optional<CombatantTemplate> Parse(const std::string& json, std::string& error);
@@ -76,7 +75,7 @@ class CombatantTemplate {
   static std::filesystem::path DefaultFile();
 
   /// Registers one builder per name with `app`, each wearing `characters` (in the one character order) and
-  /// starting with the look of the character whose template has that name (the first otherwise).
+  /// starting in the skin of the character whose template has that name (the first otherwise).
   static void Register(GameApplication& app, const std::vector<std::string>& templateNames,
                        const std::vector<CharacterData>& characters);
 

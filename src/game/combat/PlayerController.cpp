@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Application.h"
@@ -209,8 +210,10 @@ void PlayerController::RestartPlayer() {
 
 void PlayerController::WearCurrentLook() {
   const Engine::Transform* look = transform().GetChild(CombatantLayout::kLook);
-  if (!look) return;
-  for (int i = 0; i < static_cast<int>(characters.size()); ++i) SetChildActive(*look, i, i == curCharacter);
+  auto* skeleton = look ? look->object().GetComponent<Engine::SkeletonAnimation>() : nullptr;
+  if (const CharacterData* character = CurrentCharacter(); skeleton && character) {
+    skeleton->SetSkin(character->displayName);
+  }
 }
 
 void PlayerController::EquipStartingWeapon() {
@@ -548,9 +551,13 @@ void PlayerController::StepUnderWay(float dt) {
 
   if (weaponHandler) {
     const Engine::Vec3 aim = Engine::Mathf::Normalize(mousePos - weaponHandler->position());
-    float angle = std::atan2(aim.y, aim.x) * Engine::Mathf::Rad2Deg;
-    if (facing == -1.0f) angle += 180.0f;
-    weaponHandler->SetRotation(Engine::Mathf::FromEulerZ(angle));
+    const float worldAngle = std::atan2(aim.y, aim.x) * Engine::Mathf::Rad2Deg;
+    weaponHandler->SetRotation(Engine::Mathf::FromEulerZ(facing == -1.0f ? worldAngle + 180.0f : worldAngle));
+    // The look's arms and head follow the aim, measured in the combatant's own (possibly mirrored) frame.
+    if (Engine::Animator* look = CombatantLayout::LookAnimator(transform())) {
+      const float own = facing == -1.0f ? 180.0f - worldAngle : worldAngle;
+      look->SetFloat("Aim", own > 180.0f ? own - 360.0f : own);
+    }
   }
 }
 

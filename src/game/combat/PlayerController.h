@@ -139,7 +139,7 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   bool IsPlayerOurs() const;
   /// The current character's definition, or none before characters are given.
   const CharacterData* CurrentCharacter() const;
-  /// Shows the current character's look (child i of child 0 for character i) and hides the others.
+  /// Dresses child 0's skeleton in the current character's skin (named after the character).
   void WearCurrentLook();
 
   // --- Lifecycle -------------------------------------------------------------------------------------------

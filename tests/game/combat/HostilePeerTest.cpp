@@ -54,7 +54,7 @@ Net::ValueArray StatePacket(Engine::Vec2 position, Engine::Vec3 aim, float input
   return ::testing::AssertionSuccess();
 }
 
-TEST(HostilePeer, GarbageInTheStreamAndTheCallsLeavesEveryOtherPeerFiniteAndRunning) {
+TEST(HostileCombatPeer, GarbageInTheStreamAndTheCallsLeavesEveryOtherPeerFiniteAndRunning) {
   CombatFixture f(3);
   ASSERT_TRUE(f.Start({"Ann", "Cy", "Eve"}, {"Rex"}));
   f.Place(0, "Ann", {-8.5f, -7.0f});
