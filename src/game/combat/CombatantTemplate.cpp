@@ -111,8 +111,9 @@ bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& erro
     return false;
   }
   if (json.contains("shape")) {
-    node.shape.emplace();
-    if (!ReadShape(json["shape"], *node.shape, error, here)) return false;
+    CombatantTemplate::Shape shape;
+    if (!ReadShape(json["shape"], shape, error, here)) return false;
+    node.shape = std::move(shape);
   }
   return ReadNodes(json, "children", node.children, error, here);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatFixture.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
@@ -116,6 +117,9 @@ TEST(PlayerControllerLife, DamagePastZeroIsDetectedOnceInTheNextFrameOnEveryPeer
     ASSERT_NE(ann, nullptr);
     EXPECT_TRUE(ann->isDead);
     EXPECT_EQ(ann->health, -50) << "health is not clamped";
+    EXPECT_FALSE(ann->object().GetComponent<Engine::BoxCollider2D>()->enabled()) << "the body loses its colliders";
+    EXPECT_TRUE(ann->object().GetComponent<Engine::Rigidbody2D>()->isKinematic());
+    EXPECT_EQ(ann->curWeapon, nullptr) << "the weapon is destroyed";
   }
   // A second blow on the dead body counts nothing more.
   f.Call(1, "Ann", "Hurt", Net::RpcTarget::All, {std::string("Bo"), int32_t{10}, false});
