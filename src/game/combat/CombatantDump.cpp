@@ -32,6 +32,8 @@ nlohmann::ordered_json Describe(const PlayerController& combatant) {
   out["alive"] = !combatant.isDead;
   out["facing"] = combatant.transform().localScale().x < 0.0f ? -1 : 1;
   out["health"] = combatant.health;
+  const CharacterData* character = combatant.CurrentCharacter();
+  out["maxHealth"] = character ? nlohmann::ordered_json(character->maxHealth) : nlohmann::ordered_json(nullptr);
   out["grounded"] = combatant.movementController && combatant.movementController->isGrounded;
   out["invulnerable"] = combatant.invulnerable();
   out["healthKits"] = combatant.curHealthCount;

@@ -7,6 +7,7 @@
 #include "game/combat/CombatantDump.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
+#include "game/match/GameMap.h"
 #include "game/match/MatchDumpSource.h"
 #include "game/session/GameApplication.h"
 
@@ -46,6 +47,13 @@ void DescribeMatch(GameManager& gm, Json& out) {
   out["clock"] = gm.startTime != 0.0 ? Json(gm.elapsedTime) : Json(nullptr);
   out["countdown"] = gm.startingCountdownStarted ? Json(gm.countdown()) : Json(nullptr);
   out["map"] = gm.chosenMap;
+  const bool mapShown = gm.chosenMap >= 0 && static_cast<size_t>(gm.chosenMap) < gm.maps.size() &&
+                        gm.maps[static_cast<size_t>(gm.chosenMap)];
+  if (mapShown) {
+    const GameMap& map = *gm.maps[static_cast<size_t>(gm.chosenMap)];
+    // The playing area: its centre and half its size, world units.
+    out["mapBounds"] = {{"center", {map.boundOffset.x, map.boundOffset.y}}, {"halfSize", {map.bounds.x, map.bounds.y}}};
+  }
   out["rankings"] = gm.playerRankings;
   out["draw"] = GameManager::isDraw();
   Json& participants = out["participants"] = Json::array();
