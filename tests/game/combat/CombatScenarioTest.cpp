@@ -32,7 +32,7 @@ TEST(CombatScenario, ACopyFollowsRunJumpPlatformAndPadAndHealthAndDeathsAgreeOnA
   PlayerController& annOnBo = *f.Combatant(1, "Ann");
   MovementController& movement = *ann.movementController;
   PlayerInput& input = f.controls(0).input;
-  f.Place(0, "Ann", {5.5f, -7.0f});  // the canyon's floor, left of its right-hand platform (x 10 to 22, top -3.5)
+  f.Place(0, "Ann", {8.5f, -7.0f});  // the canyon's floor, left of its right-hand platform (x 10 to 22, top -3.5)
   f.Place(1, "Bo", {-6.0f, 1.5f});
   f.Step(60);
   ASSERT_TRUE(movement.isGrounded);

@@ -192,8 +192,8 @@ TEST(MovementMasterSwitch, BotsMoveOnTheNewMasterAndAnOrphanStartsWithoutInput) 
   const float rexFrom = PositionOf(rexOnBo).x;
   f.Step(30);
   f.On(1, [&] { EXPECT_TRUE(rexOnBo.IsMine()); });
-  EXPECT_EQ(BodyOf(rexOnBo).mass(), 1.0f);
-  EXPECT_EQ(BodyOf(rexOnBo).gravityScale(), 1.0f);
+  EXPECT_EQ(BodyOf(rexOnBo).mass(), BodyOf(*f.Combatant(1, "Bo")).mass()) << "its own weight back";
+  EXPECT_EQ(BodyOf(rexOnBo).gravityScale(), BodyOf(*f.Combatant(1, "Bo")).gravityScale());
   EXPECT_GT(BodyOf(rexOnBo).velocity().x, 4.0f) << "the new master moves the bot";
   EXPECT_GT(PositionOf(rexOnBo).x, rexFrom + 1.5f);
 
