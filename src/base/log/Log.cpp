@@ -1,5 +1,7 @@
 #include "base/log/Log.h"
 
+#include "base/log/OneLine.h"
+
 namespace Base {
 
 Log& Log::Silent() {
@@ -18,8 +20,10 @@ void Log::RemoveSink(int id) {
   std::erase_if(sinks_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void Log::Write(LogLevel level, const std::string& message) {
+void Log::Write(LogLevel level, const std::string& text) {
   if (level == LogLevel::Off) return;
+  // Entries quote names and messages from elsewhere; one entry stays one line.
+  const std::string message = OneLine(text);
   std::vector<Sink> sinks;
   {
     std::lock_guard lock(mutex_);

@@ -34,8 +34,8 @@ class Log {
   /// Returns an id for RemoveSink.
   int AddSink(Sink sink);
   void RemoveSink(int id);
-  /// A line at Off is written nowhere.
-  void Write(LogLevel level, const std::string& message);
+  /// A line at Off is written nowhere. Control characters in `text` are escaped (OneLine): an entry is one line.
+  void Write(LogLevel level, const std::string& text);
 
   template <class... A>
   void Debug(const A&... parts) { Write(LogLevel::Debug, Join(parts...)); }

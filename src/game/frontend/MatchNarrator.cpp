@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/log/OneLine.h"
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
 #include "game/match/GameManager.h"
@@ -12,19 +13,22 @@
 
 namespace Orvane {
 
+// Lines quote names from peers; each stays one line on the screen and on stdout.
+void MatchNarrator::Tell(const std::string& line) { output_(Base::OneLine(line)); }
+
 void MatchNarrator::Poll(GameApplication& app) {
   ReportConnection(app);
   // The session's message for the player (the reason the match was left), told once each time it is set.
   const std::string& message = app.dataCarrier().message;
   if (message != message_) {
     message_ = message;
-    if (!message_.empty()) output_(message_);
+    if (!message_.empty()) Tell(message_);
   }
   if (app.scene().name() != scene_) {
     scene_ = app.scene().name();
     headline_.clear();
     if (scene_ == GameContent::kMatchScene) {
-      output_("Match scene loaded");
+      Tell("Match scene loaded");
       lastStep_ = 0;
       fought_ = false;
     }
@@ -44,7 +48,7 @@ void MatchNarrator::Press(GameApplication& app) {
   if (!canPress_ || !connector) return;
   canPress_ = false;
   pressed_ = true;
-  output_("Searching for a match as " + app.net().client().LocalName());
+  Tell("Searching for a match as " + app.net().client().LocalName());
   connector->FindMatch();
 }
 
@@ -53,13 +57,13 @@ void MatchNarrator::ReportConnection(GameApplication& app) {
   const Net::ConnectionState state = app.net().client().GetConnectionState();
   const bool connected = state == Net::ConnectionState::Connected;
   if (connected && !connected_) {
-    output_("Connected to the room service");
+    Tell("Connected to the room service");
     toldUnreachable_ = false;
   } else if (!connected && connected_) {
-    output_("Lost the room service; reconnecting");
+    Tell("Lost the room service; reconnecting");
     pressed_ = false;  // Match can be pressed again once the lobby is back
   } else if (connecting_ && state == Net::ConnectionState::Disconnected && !toldUnreachable_) {
-    output_("The room service does not answer; retrying");
+    Tell("The room service does not answer; retrying");
     toldUnreachable_ = true;
   }
   connected_ = connected;
@@ -87,10 +91,10 @@ void MatchNarrator::ReportRoom(GameApplication& app, const Connector& connector)
   const std::string of = "/" + std::to_string(client.MaxPlayers()) + ")";
   size_t count = present_.size();
   for (const Entry& e : present_) {
-    if (!contains(now, e)) output_(e.label + " left (" + std::to_string(--count) + of);
+    if (!contains(now, e)) Tell(e.label + " left (" + std::to_string(--count) + of);
   }
   for (const Entry& e : now) {
-    if (!contains(present_, e)) output_(e.label + " joined (" + std::to_string(++count) + of);
+    if (!contains(present_, e)) Tell(e.label + " joined (" + std::to_string(++count) + of);
   }
   present_ = std::move(now);
 }
@@ -101,7 +105,7 @@ void MatchNarrator::ReportCountdown(const GameManager& manager) {
   if (left <= 0.0f) {
     fought_ = true;
     headline_ = kFight;
-    output_(headline_);
+    Tell(headline_);
     return;
   }
   // A clock a little behind the master's would read a step more than the countdown has.
@@ -109,7 +113,7 @@ void MatchNarrator::ReportCountdown(const GameManager& manager) {
   if (step != lastStep_) {
     lastStep_ = step;
     headline_ = std::to_string(step);
-    output_(headline_);
+    Tell(headline_);
   }
 }
 

@@ -39,6 +39,7 @@ class MatchNarrator {
     std::string key;    ///< participant actor or bot slot and name
     std::string label;  ///< what the line calls it
   };
+  void Tell(const std::string& line);
   void ReportConnection(GameApplication& app);
   void ReportRoom(GameApplication& app, const Connector& connector);
   void ReportCountdown(const GameManager& manager);

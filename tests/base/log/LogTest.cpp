@@ -8,6 +8,7 @@
 
 #include "base/log/Log.h"
 #include "base/log/LogCapture.h"
+#include "base/log/OneLine.h"
 
 namespace Base {
 namespace {
@@ -37,6 +38,21 @@ TEST(LogTest, ConsoleGetsLinesFromItsThresholdOnWithLevelAndPrefix) {
   log.Warning("low on ", 3, " things");
   log.Error("broken");
   EXPECT_EQ(console.Text(), "[peer 1] [warning] low on 3 things\n[peer 1] [error] broken\n");
+}
+
+// Text from elsewhere (a peer's name, a room name) may hold line breaks and other control characters: each entry
+// stays one line, so nobody can add a line of their own.
+TEST(LogTest, AnEntryIsOneLineWhateverItQuotes) {
+  ConsoleFile console;
+  Log log(LogLevel::Info);
+  log.SetConsoleStream(console.stream());
+  LogCapture capture(log);
+  const std::string name = std::string("Eve joined (3/6)\nFight!\r\n[error] forged\tby\x1b[2J a peer\x7f") + '\0' + "!";
+  log.Info("Joined: ", name, " (caf\xc3\xa9)");
+  const std::string expected = "Joined: Eve joined (3/6)\\nFight!\\r\\n[error] forged\\tby\\x1b[2J a peer\\x7f\\x00! (caf\xc3\xa9)";
+  EXPECT_EQ(console.Text(), "[info] " + expected + "\n");
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{expected});
+  EXPECT_EQ(OneLine("plain text, caf\xc3\xa9"), "plain text, caf\xc3\xa9");
 }
 
 TEST(LogTest, OffSilencesTheConsoleButNotTheSinks) {

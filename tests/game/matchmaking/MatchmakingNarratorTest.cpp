@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/log/LogCapture.h"
 #include "game/frontend/ClientSession.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/harness/MenuFixture.h"
@@ -48,6 +49,34 @@ TEST(MatchmakingNarratorTest, BothPlayersTellTheRoomFillingAndTheCountdown) {
   const std::string bot = "Bot " + (*bots)[0];
   EXPECT_EQ(lines[0], Expected("Ann", {"Ann", "Bo", bot}));
   EXPECT_EQ(lines[1], Expected("Bo", {"Ann", "Bo", bot}));
+}
+
+// A peer's name reaches the player's screen and the log as part of one line: a name with line breaks cannot
+// add lines of its own (a "Fight!", a forged error).
+TEST(MatchmakingNarratorTest, APeersNameIsToldWithinOneLine) {
+  MenuFixture f;
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  std::vector<std::string> lines;
+  MatchNarrator narrator([&](const std::string& l) { lines.push_back(l); });
+  const auto poll = [&] { f.As(0, [&] { narrator.Poll(f.peer(0)); }); };
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).InRoom(); }, 600));
+  Base::LogCapture log(f.peer(0).log());
+  const std::string forged = "Eve joined (2/6)\nFight!\n[error] forged by a peer";
+  Testing::ScriptedPeer& eve = f.harness.AddScriptedPeer(forged);
+  eve.client().Connect("0.1");
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return eve.client().IsConnectedAndReady(); }, 120));
+  eve.client().JoinRoom(f.client(0).RoomName());
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).PlayerCount() == 2; }, 120));
+  f.As(0, [&] { f.peer(0).log().Info("Participant ", f.client(0).Players().back().nickname, " is in the room"); });
+  poll();
+
+  EXPECT_TRUE(Has(lines, "Eve joined (2/6)\\nFight!\\n[error] forged by a peer joined (2/6)")) << lines.back();
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line, "Fight!");
+  }
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines().back(), "Participant Eve joined (2/6)\\nFight!\\n[error] forged by a peer is in the room");
 }
 
 // A lost connection is told once, the player searches again once the lobby is back, and the retries in between
