@@ -9,6 +9,8 @@
 #include "game/frontend/MenuBackdrop.h"
 #include "game/matchmaking/Connector.h"
 #include "game/session/CharacterCatalog.h"
+#include "game/session/GameApplication.h"
+#include "game/session/StoredDefaults.h"
 
 namespace Orvane {
 
@@ -30,6 +32,10 @@ void MainMenuScene::Build(Engine::Scene& scene) {
     log.Error("Main menu: ", error);
   }
   connector.characterSelector = &selector;
+  // The menu's and the shop's defaults at their start, until those screens arrive with the front end.
+  GameApplication& game = static_cast<GameApplication&>(scene.app());
+  StoredDefaults::WriteMenuDefaults(game.prefs(), game.dataCarrier());
+  StoredDefaults::WriteShopDefaults(game.prefs(), selector.characters.size());
 }
 
 }  // namespace Orvane

@@ -19,6 +19,8 @@
 #include "game/session/GameApplication.h"
 #include "game/session/JsonData.h"
 #include "game/session/NetworkView.h"
+#include "game/session/ObjectPooler.h"
+#include "game/session/PoolCatalog.h"
 #include "game/session/StoredKeys.h"
 
 namespace Orvane {
@@ -79,6 +81,25 @@ void AddCamera(Engine::Scene& scene, const GameManager& manager) {
   camera.orthographicSize = std::max(map->bounds.y, map->bounds.x / aspect) + kViewMargin;
 }
 
+// The pools of data/pools.json whose templates exist; the others wait for the effects that bring them.
+void AddPooler(Engine::Scene& scene) {
+  auto& pooler = scene.CreateObject("ObjectPooler").AddComponent<ObjectPooler>();
+  std::string error;
+  const auto pools = PoolCatalog::Load(PoolCatalog::DefaultFile(), error);
+  Base::Log& log = scene.app().log();
+  if (!pools) {
+    log.Error("Object pools: ", error);
+    return;
+  }
+  for (const Pool& pool : *pools) {
+    if (scene.app().templates().Has(pool.objectTemplate)) {
+      pooler.pools.push_back(pool);
+    } else {
+      log.Info("Pool \"", pool.poolName, "\" left out until its template exists (\"", pool.objectTemplate, "\").");
+    }
+  }
+}
+
 }  // namespace
 
 std::filesystem::path MatchScene::DefaultFile() { return DataPaths::Root() / "match.json"; }
@@ -121,6 +142,7 @@ void MatchScene::Build(Engine::Scene& scene) {
     manager.maps.push_back(map ? &GameMap::Build(scene, *map, static_cast<int>(manager.maps.size())) : nullptr);
   }
   AddCamera(scene, manager);
+  AddPooler(scene);
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
   managerObject.AddComponent<MovementRelease>().gm = &manager;
