@@ -153,6 +153,33 @@ TEST(GameManagerLifecycle, AParticipantLeavingMidMatchLeavesItsCombatantAndTheLo
   EXPECT_EQ(match.peer(1).dataCarrier().message, "");
 }
 
+// Another participant leaving shows one "left the match" line in the kill feed and rebuilds the boards once, on
+// every peer that stays; the leaver's own peer leaves the scene instead.
+TEST(GameManagerLifecycle, AParticipantLeavingGivesOneLeftTheGameLineAndOneBoardsRefresh) {
+  MultiPeerHarness harness;
+  MatchFixture match(harness, 3);
+  ASSERT_TRUE(match.StartMatch(MatchRoomSetup::Of({"Ann", "Bo", "Cy"}, {"Rex"})));
+  struct Seen {
+    std::vector<std::string> lines;
+    int refreshes = 0;
+  } seen[2];
+  for (size_t p = 0; p < 2; ++p) {
+    match.gm(p)->hooks.displayLeftTheGame = [&, p](const std::string& line) { seen[p].lines.push_back(line); };
+    match.gm(p)->hooks.updateBoards = [&, p] { ++seen[p].refreshes; };
+  }
+  match.On(2, [&] { match.gm(2)->QuitMatch(); });
+  ASSERT_TRUE(harness.StepUntil(
+      [&] { return match.peer(0).net().client().PlayerCount() == 2 && match.peer(1).net().client().PlayerCount() == 2; },
+      kFrames));
+  harness.Step(30);
+  for (size_t p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(seen[p].lines, std::vector<std::string>{"Cy left the match"});
+    EXPECT_EQ(seen[p].refreshes, 1);
+    EXPECT_EQ(match.gm(p)->bots.size(), 1u) << "the bots stay";
+  }
+}
+
 struct EndCase {
   const char* name;
   std::vector<std::string> humans;

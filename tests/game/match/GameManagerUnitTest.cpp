@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/GameContent.h"
+#include "game/combat/PlayerControls.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/match/MapData.h"
@@ -101,6 +102,31 @@ TEST_F(GameManagerUnit, TheDrawFlagBelongsToEachApplication) {
   }
   EXPECT_TRUE(GameManager::isDraw());
   EXPECT_EQ(GameManager::instance(), &gm());
+}
+
+// Records the mode the match manager gives the controls.
+class ControlsProbe : public PlayerControls {
+ public:
+  PlayerInput Read() const override { return {}; }
+  void SetMobileControls(bool touch) override { modes.push_back(touch); }
+  std::vector<bool> modes;
+};
+
+TEST_F(GameManagerUnit, TheStartHandsTheCameraTheManagerAndTheControlsTheirMode) {
+  for (bool mobile : {true, false}) {
+    SCOPED_TRACE(mobile);
+    app.scenes().LoadSceneImmediately(GameContent::kMatchScene);
+    std::vector<GameManager*> given;
+    ControlsProbe controls;
+    gm().hooks.giveCameraManager = [&](GameManager& manager) { given.push_back(&manager); };
+    gm().controlsManager = &controls;
+    gm().useMobileControls = mobile;
+    EXPECT_TRUE(given.empty() && controls.modes.empty()) << "not before the start";
+    app.Tick(1.0 / 60);
+    app.Tick(1.0 / 60);
+    EXPECT_EQ(given, std::vector<GameManager*>{&gm()});
+    EXPECT_EQ(controls.modes, std::vector<bool>{mobile});
+  }
 }
 
 TEST_F(GameManagerUnit, TheClockStartWaitsForTheSynchronisedClock) {
