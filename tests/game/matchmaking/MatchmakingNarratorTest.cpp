@@ -6,6 +6,7 @@
 #include "game/frontend/ClientSession.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/harness/MenuFixture.h"
+#include "game/session/MatchProtocol.h"
 #include "net/transport/EnetClientTransport.h"
 #include "support/ServerProcess.h"
 
@@ -51,32 +52,41 @@ TEST(MatchmakingNarratorTest, BothPlayersTellTheRoomFillingAndTheCountdown) {
   EXPECT_EQ(lines[1], Expected("Bo", {"Ann", "Bo", bot}));
 }
 
-// A peer's name reaches the player's screen and the log as part of one line: a name with line breaks cannot
-// add lines of its own (a "Fight!", a forged error).
-TEST(MatchmakingNarratorTest, APeersNameIsToldWithinOneLine) {
+// Text from peers reaches the player's screen and the log as part of one line. Names on the wire hold no control
+// characters, but property values may: a bot's name with line breaks (written by a hostile master) can neither
+// add a "Fight!" nor a forged error line.
+TEST(MatchmakingNarratorTest, TextFromPeersIsToldWithinOneLine) {
   MenuFixture f;
   f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
   std::vector<std::string> lines;
   MatchNarrator narrator([&](const std::string& l) { lines.push_back(l); });
   const auto poll = [&] { f.As(0, [&] { narrator.Poll(f.peer(0)); }); };
-  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).InRoom(); }, 600));
-  Base::LogCapture log(f.peer(0).log());
-  const std::string forged = "Eve joined (2/6)\nFight!\n[error] forged by a peer";
-  Testing::ScriptedPeer& eve = f.harness.AddScriptedPeer(forged);
+  Testing::ScriptedPeer& eve = f.harness.AddScriptedPeer("Eve");
   eve.client().Connect("0.1");
   ASSERT_TRUE(f.StepUntil([&] { poll(); return eve.client().IsConnectedAndReady(); }, 120));
-  eve.client().JoinRoom(f.client(0).RoomName());
-  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).PlayerCount() == 2; }, 120));
-  f.As(0, [&] { f.peer(0).log().Info("Participant ", f.client(0).Players().back().nickname, " is in the room"); });
+  Net::RoomOptions ownRoom;
+  ownRoom.maxPlayers = 6;
+  ownRoom.props = MatchProtocol::QuickMatchRoom(6, 0).props;
+  eve.client().CreateRoom("", ownRoom);
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return eve.client().InRoom(); }, 120));
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.client(0).IsConnectedAndReady() && f.client(0).InLobby(); }, 600));
+  ASSERT_TRUE(f.FindMatch(0));
+  Base::LogCapture log(f.peer(0).log());
+  const std::string forged = "Rex\nFight!\n[error] forged by a peer";
+  eve.client().SetRoomProperties({{MatchProtocol::kBotNames, Net::Value(std::vector<std::string>{forged})},
+                                  {MatchProtocol::kBotScores, Net::Value(std::vector<MatchProtocol::BotScore>(1))},
+                                  {MatchProtocol::kBotCharacters, Net::Value(std::vector<int32_t>{0})}});
+  ASSERT_TRUE(f.StepUntil([&] { poll(); return f.connector(0)->curBots.size() == 1; }, 120));
+  f.As(0, [&] { f.peer(0).log().Info("Bot ", f.connector(0)->curBots[0].name, " counted"); });
   poll();
 
-  EXPECT_TRUE(Has(lines, "Eve joined (2/6)\\nFight!\\n[error] forged by a peer joined (2/6)")) << lines.back();
+  EXPECT_TRUE(Has(lines, "Bot Rex\\nFight!\\n[error] forged by a peer joined (3/6)")) << lines.back();
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NE(line, "Fight!");
   }
   ASSERT_FALSE(log.lines().empty());
-  EXPECT_EQ(log.lines().back(), "Participant Eve joined (2/6)\\nFight!\\n[error] forged by a peer is in the room");
+  EXPECT_EQ(log.lines().back(), "Bot Rex\\nFight!\\n[error] forged by a peer counted");
 }
 
 // A lost connection is told once, the player searches again once the lobby is back, and the retries in between
