@@ -288,6 +288,28 @@ TEST(BotTest, AJoinThatCrossesTheLastBotGivesItsPlaceBack) {
   EXPECT_EQ(f.As(0, [&] { return f.peer(0).match().instance->GetPlayerList().size(); }), 3u) << "Ann and two bots";
 }
 
+// A custom room is never loaded by its count, so a chain started by a leave would go on adding bots; it stops
+// when the room's places are taken, and starts again when one comes free.
+TEST(BotTest, BotsNeverTakeMoreThanTheFreePlacesOfACustomRoom) {
+  MenuFixture f;
+  const auto quick = [](Connector& c) {
+    c.startCreatingBotsAfter = 0.5f;
+    c.minBotCreationTime = c.maxBotCreationTime = 0.5f;
+  };
+  for (const char* name : {"Ann", "Bo", "Cy"}) f.AddPlayer(name, quick);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  f.As(0, [&] { f.connector(0)->CreateCustomGame(0, 3, true); });
+  ASSERT_TRUE(f.StepUntil([&] { return f.client(0).InRoom(); }, 120));
+  for (size_t i : {1u, 2u}) f.client(i).JoinRoom("Ann");
+  ASSERT_TRUE(f.StepUntil([&] { return f.connector(0)->totalPlayerCount == 3; }, 120));
+  f.As(2, [&] { f.connector(2)->CancelMatchmaking(); });
+  f.harness.Step(6 * 60);
+  ASSERT_NE(BotNames(f.client(1)), nullptr);
+  EXPECT_EQ(BotNames(f.client(1))->size(), 1u) << "two humans and one bot fill three places";
+  EXPECT_EQ(f.connector(0)->totalPlayerCount, 3);
+  EXPECT_FALSE(f.connector(0)->IsInvoking("CreateABot")) << "the chain ended";
+}
+
 // Bot arrays that break the protocol's shape are not counted; the count stays until a sound write arrives.
 TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
   MenuFixture f;

@@ -272,6 +272,30 @@ TEST(ConnectorTest, LeavingARoomEndsItsScheduledBotCalls) {
   }
 }
 
+// Bo saw his room full (so its load was decided) and cancelled before the master's load reached him: the
+// decision belongs to that room, and the room he makes next waits for its own players.
+TEST(ConnectorTest, LeavingARoomForgetsItsLoadDecision) {
+  MenuFixture f;
+  const auto three = [](Connector& c) {
+    c.requiredPlayers = 3;
+    c.createBots = false;
+  };
+  f.AddPlayer("Ann", [](Connector& c) { c.createBots = false; });
+  f.AddPlayer("Bo", three);
+  ASSERT_TRUE(f.StepUntilAllInLobby());
+  ASSERT_TRUE(f.FindMatch(0));
+  ASSERT_TRUE(f.FindMatchInto(1, 0));
+  f.connector(1)->loadNow = true;  // as the frame in which the room was counted full left it
+  f.As(1, [&] { f.connector(1)->CancelMatchmaking(); });
+  EXPECT_FALSE(f.connector(1)->loadNow);
+  f.peer(1).prefs().SetInt(StoredKeys::kMap, 1);  // no room to find: Bo makes one of his own
+  ASSERT_TRUE(f.FindMatch(1));
+  EXPECT_TRUE(f.client(1).IsMaster());
+  f.harness.Step(30);
+  EXPECT_TRUE(f.InScene(1, "MainMenu")) << "one player of three";
+  EXPECT_TRUE(f.ServerRoom(f.client(1).RoomName())->open);
+}
+
 // Records the failed random joins its scene is told of.
 class JoinFailures : public Engine::Component, public RoomCallbacks {
  public:
