@@ -27,6 +27,8 @@ class Audio {
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   /// Number of clips started (one-shots and voices) since the backend was made; lets headless tests see what played.
   virtual int playedCount() const = 0;
+  /// Whether clips are heard. One that is not never reads a clip's file, so callers need not make any.
+  virtual bool audible() const { return true; }
 };
 
 /// Plays nothing. Without a device there is no length to a sound: a voice that does not loop ends at once,
@@ -52,6 +54,7 @@ class NullAudio final : public Audio {
   bool IsPlaying(VoiceId voice) const override { return looping_.contains(voice); }
   void SetVolume(VoiceId, float) override {}
   int playedCount() const override { return played_; }
+  bool audible() const override { return false; }
 
  private:
   std::unordered_map<std::string, ClipId> clips_;

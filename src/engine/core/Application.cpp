@@ -13,6 +13,12 @@ namespace {
 thread_local Application* current = nullptr;
 // Bounds the catch-up after a stall: at most this many fixed steps in one frame.
 constexpr int kMaxFixedStepsPerFrame = 17;
+
+std::filesystem::path TemporaryFolder() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : folder;
+}
 }  // namespace
 
 const Time& Time::Current() { return Application::Current().time(); }
@@ -25,7 +31,8 @@ Application::Application(ApplicationOptions options)
       renderer_(options.renderer ? std::move(options.renderer) : std::make_unique<NullRenderer>()),
       input_(options.input ? std::move(options.input) : std::make_unique<NullInputBackend>()),
       audio_(options.audio ? std::move(options.audio) : std::make_unique<NullAudio>()),
-      scenes_(*this) {}
+      scenes_(*this),
+      cacheDir_(options.cacheDir.empty() ? TemporaryFolder() / "orvane-cache" : std::move(options.cacheDir)) {}
 
 Application::~Application() {
   Scope scope(*this);

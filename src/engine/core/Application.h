@@ -20,6 +20,9 @@ namespace Engine {
 struct ApplicationOptions {
   /// Folder of prefs.json; empty keeps the preferences in memory only.
   std::filesystem::path profileDir;
+  /// Folder for files the application makes and could make again (synthesised sounds); empty: a folder under
+  /// the system's temporary directory.
+  std::filesystem::path cacheDir{};
   uint64_t seed = 0x5eed;
   std::unique_ptr<Renderer> renderer{};    ///< NullRenderer when empty
   std::unique_ptr<InputBackend> input{};   ///< NullInputBackend when empty
@@ -67,6 +70,7 @@ class Application {
   Audio& audio() { return *audio_; }
   Device& device() { return device_; }
   TemplateRegistry& templates() { return templates_; }
+  const std::filesystem::path& cacheDir() const { return cacheDir_; }
 
   bool quitRequested() const { return quitRequested_; }
   void Quit() { quitRequested_ = true; }
@@ -86,6 +90,7 @@ class Application {
   Input input_;
   std::unique_ptr<Audio> audio_;
   SceneManager scenes_;
+  std::filesystem::path cacheDir_;
   double fixedAccumulator_ = 0.0;
   bool quitRequested_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "game/frontend/CharacterSelector.h"
 #include "game/frontend/MenuBackdrop.h"
+#include "game/frontend/MenuMusic.h"
 #include "game/matchmaking/Connector.h"
 #include "game/session/CharacterCatalog.h"
 #include "game/session/GameApplication.h"
@@ -18,6 +19,7 @@ namespace Orvane {
 void MainMenuScene::Build(Engine::Scene& scene) {
   Base::Log& log = scene.app().log();
   scene.CreateObject("Backdrop").AddComponent<MenuBackdrop>();
+  scene.CreateObject("BackgroundMusic").AddComponent<MenuMusic>();
   auto& selector = scene.CreateObject("MainMenu").AddComponent<CharacterSelector>();
   std::string error;
   if (auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error)) {

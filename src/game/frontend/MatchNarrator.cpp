@@ -40,7 +40,7 @@ void MatchNarrator::Poll(GameApplication& app) {
   canPress_ = connector && !pressed_ && client.IsConnectedAndReady() && client.InLobby() && !client.InRoom();
   if (autoPress_) Press(app);
   if (connector) ReportRoom(app, *connector);
-  if (const GameManager* manager = GameManager::instance()) ReportCountdown(*manager);
+  if (const GameManager* manager = GameManager::instance()) ReportCountdown(app, *manager);
 }
 
 void MatchNarrator::Press(GameApplication& app) {
@@ -99,13 +99,14 @@ void MatchNarrator::ReportRoom(GameApplication& app, const Connector& connector)
   present_ = std::move(now);
 }
 
-void MatchNarrator::ReportCountdown(const GameManager& manager) {
+void MatchNarrator::ReportCountdown(GameApplication& app, const GameManager& manager) {
   if (!manager.countdownStarted() || fought_) return;
   const float left = manager.countdown();
   if (left <= 0.0f) {
     fought_ = true;
     headline_ = kFight;
     Tell(headline_);
+    PlayCountdownSound(app, 0);
     return;
   }
   // A clock a little behind the master's would read a step more than the countdown has.
@@ -114,7 +115,13 @@ void MatchNarrator::ReportCountdown(const GameManager& manager) {
     lastStep_ = step;
     headline_ = std::to_string(step);
     Tell(headline_);
+    PlayCountdownSound(app, step);
   }
+}
+
+void MatchNarrator::PlayCountdownSound(GameApplication& app, int step) const {
+  if (step < 0 || static_cast<size_t>(step) >= countDownSFX.size()) return;
+  app.gameAudio().Play(countDownSFX[static_cast<size_t>(step)]);
 }
 
 }  // namespace Orvane

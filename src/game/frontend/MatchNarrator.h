@@ -19,6 +19,10 @@ class MatchNarrator {
   using Output = std::function<void(const std::string& line)>;
   static constexpr const char* kFight = "Fight!";
 
+  /// The countdown's sounds by the step told: entry 0 goes with "Fight!", entry n with n (steps beyond the
+  /// list are silent).
+  std::vector<std::string> countDownSFX = {"fight", "countdown-1", "countdown-2", "countdown-3"};
+
   /// With `autoPress` the narrator presses Match itself whenever it can.
   explicit MatchNarrator(Output output, bool autoPress = true) : output_(std::move(output)), autoPress_(autoPress) {}
 
@@ -42,7 +46,9 @@ class MatchNarrator {
   void Tell(const std::string& line);
   void ReportConnection(GameApplication& app);
   void ReportRoom(GameApplication& app, const Connector& connector);
-  void ReportCountdown(const GameManager& manager);
+  void ReportCountdown(GameApplication& app, const GameManager& manager);
+  /// The countdown's sound for `step` (0 is "Fight!").
+  void PlayCountdownSound(GameApplication& app, int step) const;
 
   Output output_;
   bool autoPress_;

@@ -20,6 +20,8 @@ class StatusPanel : public Engine::Component {
  public:
   /// Seconds "Fight!" stays up.
   static constexpr float kFightShownFor = 1.5f;
+  /// What the Match button sounds like when pressed.
+  static constexpr const char* kClickSound = "click";
 
   const StatusBoard* board = nullptr;
   const MatchNarrator* narrator = nullptr;

@@ -8,7 +8,9 @@
 namespace Orvane {
 
 GameApplication::GameApplication(Engine::ApplicationOptions options, NetSessionOptions net)
-    : Engine::Application(std::move(options)), net_(std::make_unique<NetSession>(*this, std::move(net))) {}
+    : Engine::Application(std::move(options)),
+      net_(std::make_unique<NetSession>(*this, std::move(net))),
+      gameAudio_(std::make_unique<GameAudio>(*this)) {}
 
 // The scene goes first: its objects' teardown may still talk to the session.
 GameApplication::~GameApplication() {
@@ -16,7 +18,10 @@ GameApplication::~GameApplication() {
   scenes().active().Unload();
 }
 
-void GameApplication::BeforeFrame() { net_->Service(); }
+void GameApplication::BeforeFrame() {
+  net_->Service();
+  gameAudio_->Update();
+}
 
 GameApplication& GameApplication::Current() {
   auto* app = dynamic_cast<GameApplication*>(&Engine::Application::Current());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "game/session/DataCarrier.h"
+#include "game/session/GameAudio.h"
 #include "game/session/NetSession.h"
 
 namespace Orvane {
@@ -21,6 +22,8 @@ class GameApplication : public Engine::Application {
 
   DataCarrier& dataCarrier() { return dataCarrier_; }
   NetSession& net() { return *net_; }
+  /// Every sound the game plays goes through here (it honours "Sound" and "Music").
+  GameAudio& gameAudio() { return *gameAudio_; }
 
   /// Slot behind the menu Connector's class-wide `instance`: set by the Connector at its start, cleared when
   /// it is destroyed. Not owned.
@@ -41,6 +44,7 @@ class GameApplication : public Engine::Application {
   DataCarrier dataCarrier_;
   MatchSlot match_;
   std::unique_ptr<NetSession> net_;
+  std::unique_ptr<GameAudio> gameAudio_;
 };
 
 }  // namespace Orvane
