@@ -29,17 +29,23 @@ std::optional<int> ClientOptions::Parse(int argc, char** argv) {
   return std::nullopt;
 }
 
+namespace {
+// $<variable>, else ~/<underHome>, else the temporary folder: the XDG base directory rule.
+std::filesystem::path XdgFolder(const char* variable, const std::filesystem::path& underHome) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / underHome;
+  return std::filesystem::temp_directory_path();
+}
+}  // namespace
+
 std::filesystem::path ClientOptions::ProfileDir() const {
   if (const char* dir = std::getenv("ORVANE_PROFILE_DIR"); dir && *dir) return dir;
-  std::filesystem::path data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    data = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    data = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    data = std::filesystem::temp_directory_path();
-  }
-  return data / "orvane" / profile;
+  return XdgFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / "orvane" / profile;
+}
+
+std::filesystem::path ClientOptions::CacheDir() {
+  if (const char* dir = std::getenv("ORVANE_CACHE_DIR"); dir && *dir) return dir;
+  return XdgFolder("XDG_CACHE_HOME", ".cache") / "orvane";
 }
 
 }  // namespace Orvane

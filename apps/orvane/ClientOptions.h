@@ -29,6 +29,9 @@ class ClientOptions {
   /// $ORVANE_PROFILE_DIR if set, else $XDG_DATA_HOME/orvane/<profile> (XDG_DATA_HOME defaulting to
   /// ~/.local/share).
   std::filesystem::path ProfileDir() const;
+  /// $ORVANE_CACHE_DIR if set, else $XDG_CACHE_HOME/orvane (XDG_CACHE_HOME defaulting to ~/.cache): files the
+  /// client makes and can make again, shared by every profile.
+  static std::filesystem::path CacheDir();
 };
 
 }  // namespace Orvane

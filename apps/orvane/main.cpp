@@ -47,6 +47,7 @@ int Run(const Orvane::ClientOptions& options) {
 
   Engine::ApplicationOptions app;
   app.profileDir = options.ProfileDir();
+  app.cacheDir = Orvane::ClientOptions::CacheDir();
   // Unseeded runs differ: every player's client making the same "random" choices would show.
   std::random_device entropy;
   app.seed = options.seed ? *options.seed : (uint64_t{entropy()} << 32) ^ entropy();

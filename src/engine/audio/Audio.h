@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace Engine {
 
@@ -38,14 +39,13 @@ class NullAudio final : public Audio {
   ClipId Load(const std::string& path) override {
     if (path.empty()) return 0;
     auto [it, added] = clips_.try_emplace(path, static_cast<ClipId>(clips_.size()) + 1);
+    if (added) paths_.push_back(path);
     return it->second;
   }
-  void PlayOneShot(ClipId clip, float, float) override {
-    if (clip != 0) ++played_;
-  }
+  void PlayOneShot(ClipId clip, float, float) override { Count(clip); }
   VoiceId Play(ClipId clip, float, float, bool loop) override {
     if (clip == 0) return 0;
-    ++played_;
+    Count(clip);
     const VoiceId voice = ++lastVoice_;
     if (loop) looping_.insert(voice);
     return voice;
@@ -55,12 +55,22 @@ class NullAudio final : public Audio {
   void SetVolume(VoiceId, float) override {}
   int playedCount() const override { return played_; }
   bool audible() const override { return false; }
+  /// The path of the clip started last; empty before the first.
+  const std::string& lastPlayed() const { return lastPlayed_; }
 
  private:
+  void Count(ClipId clip) {
+    if (clip == 0) return;
+    ++played_;
+    if (clip > 0 && clip <= static_cast<ClipId>(paths_.size())) lastPlayed_ = paths_[static_cast<size_t>(clip - 1)];
+  }
+
   std::unordered_map<std::string, ClipId> clips_;
+  std::vector<std::string> paths_;  ///< clip id - 1
   std::unordered_set<VoiceId> looping_;
   VoiceId lastVoice_ = 0;
   int played_ = 0;
+  std::string lastPlayed_;
 };
 
 }  // namespace Engine

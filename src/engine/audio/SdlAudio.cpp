@@ -38,7 +38,8 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// Rounded down: a mix whose volumes were chosen to fit under full scale still fits after the mixer's steps.
+int MixVolume(float volume) { return static_cast<int>(std::floor(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 std::unique_ptr<Audio> SdlAudio::Create() {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/audio/WavFile.h"
 #include "engine/audio/synth/SoundPatch.h"
 
 namespace Engine {
@@ -40,18 +39,17 @@ bool IsVersionOf(const std::string& file, std::string_view name) {
 
 std::string SoundCache::FileName(std::string_view name, uint64_t key) { return std::string(name) + "-" + Hex(key) + ".wav"; }
 
-std::optional<std::filesystem::path> SoundCache::Find(std::string_view name, uint64_t key, int channels,
-                                                      std::string& problem) const {
-  const std::filesystem::path path = folder_ / FileName(name, key);
+std::optional<WavData> SoundCache::Find(std::string_view name, uint64_t key, int channels, std::string& problem) const {
+  const std::filesystem::path path = PathOf(name, key);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   std::string why;
-  const std::optional<WavData> wav = WavFile::Decode(bytes.str(), why);
+  std::optional<WavData> wav = WavFile::Decode(bytes.str(), why);
   if (wav && (wav->channels != channels || wav->sampleRate != Synth::kSampleRate)) why = "it has another format";
-  if (wav && why.empty()) return path;
+  if (wav && why.empty()) return wav;
   problem = path.string() + " is damaged (" + why + ")";
   std::filesystem::remove(path, ec);
   return std::nullopt;
@@ -62,7 +60,7 @@ std::optional<std::filesystem::path> SoundCache::Store(std::string_view name, ui
   static std::atomic<unsigned> counter{0};
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  const std::filesystem::path path = folder_ / FileName(name, key);
+  const std::filesystem::path path = PathOf(name, key);
   std::filesystem::path temporary = path;
   temporary += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   {

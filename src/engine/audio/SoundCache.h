@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/WavFile.h"
+
 namespace Engine {
 
 class SoundCache {
@@ -17,11 +19,11 @@ class SoundCache {
 
   const std::filesystem::path& folder() const { return folder_; }
   static std::string FileName(std::string_view name, uint64_t key);
+  std::filesystem::path PathOf(std::string_view name, uint64_t key) const { return folder_ / FileName(name, key); }
 
-  /// The cached file when it is there and whole, with `channels` at the synthesiser's rate. Nothing otherwise;
-  /// `problem` says what was wrong when a file was there but damaged (it is removed, to be made again).
-  std::optional<std::filesystem::path> Find(std::string_view name, uint64_t key, int channels,
-                                            std::string& problem) const;
+  /// The cached sound when its file is there and whole, with `channels` at the synthesiser's rate. Nothing
+  /// otherwise; `problem` says what was wrong when a file was there but damaged (it is removed, to be made again).
+  std::optional<WavData> Find(std::string_view name, uint64_t key, int channels, std::string& problem) const;
   /// Writes the file and removes the sound's files of other fingerprints: its path, or nothing with `error` set.
   std::optional<std::filesystem::path> Store(std::string_view name, uint64_t key, const std::string& bytes,
                                              std::string& error) const;

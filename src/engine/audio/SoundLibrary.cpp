@@ -1,5 +1,6 @@
 #include "engine/audio/SoundLibrary.h"
 
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
@@ -17,29 +18,32 @@ SoundLibrary::~SoundLibrary() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::string SoundLibrary::Make(const SoundEntry& entry) {
+SoundLibrary::Made SoundLibrary::Make(const SoundEntry& entry) {
+  const auto made = [&](const std::vector<int16_t>& samples) {
+    return Made{cache_.PathOf(entry.name, entry.key).string(),
+                std::make_shared<const std::vector<float>>(
+                    MixBudget::Peaks(samples, entry.channels(), Synth::kSampleRate))};
+  };
   std::string problem;
-  if (auto found = cache_.Find(entry.name, entry.key, entry.channels(), problem)) return found->string();
+  if (auto found = cache_.Find(entry.name, entry.key, entry.channels(), problem)) return made(found->samples);
   if (!problem.empty()) log_.Warning("sound cache: ", problem, "; making it again");
   const std::vector<int16_t> samples = entry.Synthesise(&stopping_);
   if (stopping_) return {};
   std::string error;
-  const auto stored = cache_.Store(entry.name, entry.key, WavFile::Encode(samples, entry.channels(), Synth::kSampleRate),
-                                   error);
-  if (!stored) {
+  if (!cache_.Store(entry.name, entry.key, WavFile::Encode(samples, entry.channels(), Synth::kSampleRate), error)) {
     log_.Error("sound cache: ", error, "; \"", entry.name, "\" stays silent");
     return {};
   }
   ++synthesised_;
-  return stored->string();
+  return made(samples);
 }
 
-void SoundLibrary::Finish(const std::string& name, std::string file) {
+void SoundLibrary::Finish(const std::string& name, Made made) {
   {
     std::lock_guard lock(mutex_);
     Slot& slot = slots_[name];
-    slot.state = file.empty() ? (stopping_ ? State::Missing : State::Failed) : State::Ready;
-    slot.file = std::move(file);
+    slot.state = made.file.empty() ? (stopping_ ? State::Missing : State::Failed) : State::Ready;
+    slot.made = std::move(made);
   }
   changed_.notify_all();
 }
@@ -54,19 +58,26 @@ std::string SoundLibrary::File(const std::string& name) {
     std::unique_lock lock(mutex_);
     Slot& slot = slots_[name];
     changed_.wait(lock, [&] { return slot.state != State::Making; });
-    if (slot.state == State::Ready) return slot.file;
+    if (slot.state == State::Ready) return slot.made.file;
     if (slot.state == State::Failed) return {};
     slot.state = State::Making;
   }
-  std::string file = Make(*entry);
-  Finish(name, file);
+  Made made = Make(*entry);
+  std::string file = made.file;
+  Finish(name, std::move(made));
   return file;
 }
 
 std::string SoundLibrary::ReadyFile(const std::string& name) const {
   std::lock_guard lock(mutex_);
   const auto it = slots_.find(name);
-  return it != slots_.end() && it->second.state == State::Ready ? it->second.file : std::string();
+  return it != slots_.end() && it->second.state == State::Ready ? it->second.made.file : std::string();
+}
+
+std::shared_ptr<const std::vector<float>> SoundLibrary::Peaks(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto it = slots_.find(name);
+  return it != slots_.end() && it->second.state == State::Ready ? it->second.made.peaks : nullptr;
 }
 
 void SoundLibrary::MakeInBackground(const std::vector<std::string>& names) {
@@ -90,8 +101,7 @@ void SoundLibrary::Work() {
     if (!entry || slot.state != State::Missing) continue;
     slot.state = State::Making;
     lock.unlock();
-    std::string file = Make(*entry);
-    Finish(name, std::move(file));
+    Finish(name, Make(*entry));
     lock.lock();
   }
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ class SoundLibrary {
   std::string File(const std::string& name);
   /// The file when it is ready, without waiting or making it; empty otherwise.
   std::string ReadyFile(const std::string& name) const;
+  /// The peaks of a sound that is ready (see MixBudget::Peaks); null otherwise.
+  std::shared_ptr<const std::vector<float>> Peaks(const std::string& name) const;
   /// Makes these sounds on the background thread, in this order, after what it was already given.
   void MakeInBackground(const std::vector<std::string>& names);
 
@@ -42,14 +45,18 @@ class SoundLibrary {
 
  private:
   enum class State { Missing, Making, Ready, Failed };
+  struct Made {
+    std::string file;  ///< empty when it could not be made
+    std::shared_ptr<const std::vector<float>> peaks;
+  };
   struct Slot {
     State state = State::Missing;
-    std::string file;
+    Made made;
   };
 
-  /// Finds the sound in the cache or synthesises and stores it; empty on failure (logged) or when cancelled.
-  std::string Make(const SoundEntry& entry);
-  void Finish(const std::string& name, std::string file);
+  /// Finds the sound in the cache or synthesises and stores it; no file on failure (logged) or when cancelled.
+  Made Make(const SoundEntry& entry);
+  void Finish(const std::string& name, Made made);
   void Work();
 
   const SoundBank& bank_;

@@ -17,6 +17,7 @@ struct CharacterData {
   int buyValue = 0;
   int grenades = 0;
   int healthkit = 0;
+  /// Names of effects in data/sounds.json; one of a list is picked at random each time.
   std::vector<std::string> footstepSFX;
   std::vector<std::string> jumpSFX;
   std::vector<std::string> landingsSFX;

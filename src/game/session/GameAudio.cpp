@@ -1,6 +1,7 @@
 #include "game/session/GameAudio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Application.h"
 #include "game/session/DataPaths.h"
@@ -14,6 +15,13 @@ namespace {
 // Which variant of a group plays is nobody's business but the ear's: a generator of its own leaves the
 // application's seeded sequence untouched.
 constexpr uint64_t kVariantSeed = 0x50a7d5;
+// The limiter looks this far ahead (the device plays a little after the call) and lets the gain double at most
+// every kRecoverySeconds once there is room again.
+constexpr double kLookAhead = 0.04;
+constexpr double kRecoverySeconds = 0.15;
+// What music and effects may reach together: a little under full scale, for the overshoot of the mixer's
+// resampling when the device does not run at the synthesiser's rate.
+constexpr double kCeiling = 0.95;
 }  // namespace
 
 GameAudio::GameAudio(Engine::Application& app)
@@ -24,7 +32,7 @@ GameAudio::GameAudio(Engine::Application& app)
 
 GameAudio::~GameAudio() {
   StopMusic();
-  for (auto& [id, loop] : loops_) app_.audio().Stop(loop.voice);
+  for (const auto& [voice, sound] : budget_.sounds()) app_.audio().Stop(voice);
 }
 
 GameAudio& GameAudio::Current() { return GameApplication::Current().gameAudio(); }
@@ -76,14 +84,59 @@ void GameAudio::WarnOnce(const std::string& name, const char* kind) {
   if (warned_.insert(name).second) app_.log().Warning("sound: there is no ", kind, " called \"", name, "\"");
 }
 
+double GameAudio::Now() const { return app_.time().realtimeSinceStartup; }
+
 void GameAudio::MakeRoom(const Engine::SoundEntry& entry) {
-  Engine::Audio& audio = app_.audio();
   std::deque<Engine::VoiceId>& voices = voices_[entry.name];
-  std::erase_if(voices, [&](Engine::VoiceId voice) { return !audio.IsPlaying(voice); });
+  std::erase_if(voices, [&](Engine::VoiceId voice) { return !budget_.sounds().contains(voice); });
   while (static_cast<int>(voices.size()) >= entry.maxVoices) {
-    audio.Stop(voices.front());
+    StopEffect(voices.front());
     voices.pop_front();
   }
+}
+
+void GameAudio::StopEffect(Engine::VoiceId voice) {
+  app_.audio().Stop(voice);
+  budget_.Remove(voice);
+}
+
+void GameAudio::Prune() {
+  std::vector<Engine::VoiceId> ended;
+  for (const auto& [voice, sound] : budget_.sounds()) {
+    if (!app_.audio().IsPlaying(voice)) ended.push_back(voice);
+  }
+  for (Engine::VoiceId voice : ended) budget_.Remove(voice);
+}
+
+double GameAudio::TargetGain(const Engine::MixBudget::Sound* extra) const {
+  const double room = kCeiling - (musicPlaying() ? bank_.Find(music_)->music.level * bank_.musicGain() : 0.0);
+  const double demand = budget_.Demand(Now(), kLookAhead, extra);
+  return demand > room ? room / demand : 1.0;
+}
+
+void GameAudio::SetGain(double gain) {
+  if (gain == gain_) return;
+  gain_ = gain;
+  for (const auto& [voice, sound] : budget_.sounds()) {
+    app_.audio().SetVolume(voice, static_cast<float>(sound.volume * gain_));
+  }
+}
+
+Engine::VoiceId GameAudio::StartEffect(const Engine::SoundEntry& entry, Engine::ClipId clip, float volume, float pitch,
+                                       bool loop) {
+  Prune();
+  Engine::MixBudget::Sound sound;
+  sound.started = Now();
+  sound.volume = std::clamp(volume, 0.0f, 1.0f) * bank_.effectsGain();
+  sound.peaks = library_ ? library_->Peaks(entry.name) : nullptr;
+  sound.level = entry.effect.level;
+  sound.loops = loop;
+  sound.rate = std::max(pitch, 0.01f);
+  // Turned down before the new sound's first peak plays, never after.
+  SetGain(std::min(gain_, TargetGain(&sound)));
+  const Engine::VoiceId voice = app_.audio().Play(clip, static_cast<float>(sound.volume * gain_), pitch, loop);
+  if (voice != 0) budget_.Add(voice, std::move(sound));
+  return voice;
 }
 
 bool GameAudio::Play(const std::string& name, float volume, float pitch) {
@@ -100,9 +153,9 @@ bool GameAudio::Play(const std::string& name, float volume, float pitch) {
   }
   const Engine::ClipId clip = Clip(chosen, true);
   if (clip == 0) return false;
+  Prune();
   MakeRoom(*entry);
-  const float gain = std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(bank_.effectsGain());
-  const Engine::VoiceId voice = app_.audio().Play(clip, gain, pitch, false);
+  const Engine::VoiceId voice = StartEffect(*entry, clip, volume, pitch, false);
   if (voice == 0) return false;
   voices_[entry->name].push_back(voice);
   return true;
@@ -123,27 +176,28 @@ GameAudio::LoopId GameAudio::StartLoop(const std::string& name, float volume) {
   Loop& loop = loops_[++lastLoop_];
   loop.name = name;
   loop.volume = std::clamp(volume, 0.0f, 1.0f);
-  if (soundOn()) StartLoopVoice(loop);
+  if (soundOn()) StartLoopVoice(loop, *entry);
   return lastLoop_;
 }
 
-void GameAudio::StartLoopVoice(Loop& loop) {
-  const Engine::ClipId clip = Clip(loop.name, true);
-  if (clip == 0) return;
-  loop.voice = app_.audio().Play(clip, loop.volume * static_cast<float>(bank_.effectsGain()), 1.0f, true);
+void GameAudio::StartLoopVoice(Loop& loop, const Engine::SoundEntry& entry) {
+  if (const Engine::ClipId clip = Clip(loop.name, true)) loop.voice = StartEffect(entry, clip, loop.volume, 1.0f, true);
 }
 
 void GameAudio::SetLoopVolume(LoopId id, float volume) {
   const auto it = loops_.find(id);
   if (it == loops_.end()) return;
-  it->second.volume = std::clamp(volume, 0.0f, 1.0f);
-  app_.audio().SetVolume(it->second.voice, it->second.volume * static_cast<float>(bank_.effectsGain()));
+  Loop& loop = it->second;
+  loop.volume = std::clamp(volume, 0.0f, 1.0f);
+  const double nominal = loop.volume * bank_.effectsGain();
+  budget_.SetVolume(loop.voice, nominal);
+  app_.audio().SetVolume(loop.voice, static_cast<float>(nominal * gain_));
 }
 
 void GameAudio::StopLoop(LoopId id) {
   const auto it = loops_.find(id);
   if (it == loops_.end()) return;
-  app_.audio().Stop(it->second.voice);
+  StopEffect(it->second.voice);
   loops_.erase(it);
 }
 
@@ -175,6 +229,9 @@ bool GameAudio::musicPlaying() const { return musicVoice_ != 0 && app_.audio().I
 
 void GameAudio::Update() {
   Engine::Audio& audio = app_.audio();
+  const double now = Now();
+  const double elapsed = std::max(0.0, now - lastUpdate_);
+  lastUpdate_ = now;
   if (!music_.empty()) {
     if (!musicOn()) {
       audio.Stop(musicVoice_);
@@ -187,20 +244,21 @@ void GameAudio::Update() {
     }
   }
   const bool on = soundOn();
-  for (auto& [id, loop] : loops_) {
-    if (!on && loop.voice != 0) {
-      audio.Stop(loop.voice);
-      loop.voice = 0;
-    } else if (on && loop.voice == 0) {
-      StartLoopVoice(loop);
-    }
-  }
   if (!on) {
-    for (auto& [name, voices] : voices_) {
-      for (Engine::VoiceId voice : voices) audio.Stop(voice);
-      voices.clear();
+    for (const auto& [voice, sound] : budget_.sounds()) audio.Stop(voice);
+    budget_ = {};
+    voices_.clear();
+  }
+  for (auto& [id, loop] : loops_) {
+    if (!on) {
+      loop.voice = 0;
+    } else if (loop.voice == 0) {
+      StartLoopVoice(loop, *bank_.Find(loop.name));
     }
   }
+  Prune();
+  const double target = TargetGain();
+  SetGain(target < gain_ ? target : std::min(target, gain_ * std::exp2(elapsed / kRecoverySeconds)));
 }
 
 }  // namespace Orvane

@@ -10,9 +10,11 @@
 // is not heard (NullAudio) never reads a file, so nothing is synthesised for it: its clips go by the sound's
 // name, which it counts like any other.
 //
-// Mixing: every sound file peaks at its own level (sounds.json), and plays at the mix's gain for its kind, so
-// several loud sounds at once keep their headroom; an effect sounds at most its "maxVoices" times at once, the
-// oldest giving way.
+// Mixing: every sound file peaks at its own level (sounds.json) and plays at the mix's gain for its kind
+// ("mix" in sounds.json); an effect sounds at most its "maxVoices" times at once, the oldest giving way. Over
+// that, a limiter keeps the effects below full scale (less what the music takes): it knows every playing
+// effect's peaks to come (Engine::MixBudget), turns all effects down just before a new sound would push their
+// sum over, as far as needed and no further, and lets them back up within a fraction of a second.
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
@@ -66,8 +69,11 @@ class GameAudio {
   void StopMusic();
   bool musicPlaying() const;
 
-  /// Once a frame: loops and music follow the preferences and the music starts once its file is ready.
+  /// Once a frame: loops and music follow the preferences, the music starts once its file is ready, and the
+  /// limiter recovers as loud sounds end.
   void Update();
+  /// The limiter's gain over every effect now (1 while there is room).
+  double limiterGain() const { return gain_; }
 
   /// Takes the sounds from these files instead of the data folder's; only before the first sound.
   void UseFiles(std::filesystem::path sounds, std::filesystem::path music);
@@ -90,7 +96,16 @@ class GameAudio {
   Engine::ClipId Clip(const std::string& name, bool wait);
   /// Stops the oldest voices of an effect beyond its limit less one, so one more can start.
   void MakeRoom(const Engine::SoundEntry& entry);
-  void StartLoopVoice(Loop& loop);
+  void StartLoopVoice(Loop& loop, const Engine::SoundEntry& entry);
+  void StopEffect(Engine::VoiceId voice);
+  /// Starts an effect's voice within the limiter; 0 when none started.
+  Engine::VoiceId StartEffect(const Engine::SoundEntry& entry, Engine::ClipId clip, float volume, float pitch, bool loop);
+  /// Forgets effects that have ended.
+  void Prune();
+  /// The gain that keeps every effect's peaks to come, and `extra`'s, below what the music leaves.
+  double TargetGain(const Engine::MixBudget::Sound* extra = nullptr) const;
+  void SetGain(double gain);
+  double Now() const;
   /// Logs a name that names nothing of its kind, once (a behaviour may ask for it every frame).
   void WarnOnce(const std::string& name, const char* kind);
 
@@ -102,6 +117,9 @@ class GameAudio {
   std::unique_ptr<Engine::SoundLibrary> library_;
   Engine::Random random_;
   std::map<std::string, std::deque<Engine::VoiceId>, std::less<>> voices_;
+  Engine::MixBudget budget_;  ///< every effect and loop playing, at its volume before the limiter
+  double gain_ = 1.0;
+  double lastUpdate_ = 0.0;
   std::map<LoopId, Loop> loops_;
   LoopId lastLoop_ = 0;
   std::set<std::string> warned_;
