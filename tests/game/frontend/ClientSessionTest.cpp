@@ -12,6 +12,8 @@
 #include "engine/render/ui/UIButton.h"
 #include "engine/render/ui/UIText.h"
 #include "game/frontend/ClientSession.h"
+#include "game/frontend/StatusPanel.h"
+#include "game/session/StoredKeys.h"
 #include "net/server/ServerHost.h"
 #include "net/transport/EnetClientTransport.h"
 
@@ -81,12 +83,17 @@ TEST_F(ClientSessionWindowed, SearchesOnlyWhenThePlayerPressesMatch) {
   EXPECT_FALSE(Has(lines_, "Searching for a match as Ann"));
   EXPECT_FALSE(session_->net().client().InRoom());
 
+  session_->prefs().SetInt(StoredKeys::kSound, 1);
+  const auto& device = dynamic_cast<const Engine::NullAudio&>(session_->audio());
+  const int played = device.playedCount();
   const Engine::Vec2 at = button->RectOn(kWidth, kHeight).center();
   input_->QueuePointer(at, true);
   Tick();
   input_->QueuePointer(at, false);
   Tick();
   EXPECT_TRUE(Has(lines_, "Searching for a match as Ann"));
+  EXPECT_EQ(device.playedCount(), played + 1) << "the button clicks";
+  EXPECT_EQ(device.lastPlayed(), StatusPanel::kClickSound);
   ASSERT_TRUE(TickUntil([&] { return session_->net().client().InRoom(); }, 300));
   Tick();
   EXPECT_FALSE(button->interactable) << "one search at a time";

@@ -7,6 +7,7 @@
 #include "game/frontend/MatchNarrator.h"
 #include "game/harness/MenuFixture.h"
 #include "game/session/MatchProtocol.h"
+#include "game/session/StoredKeys.h"
 #include "net/transport/EnetClientTransport.h"
 #include "support/ServerProcess.h"
 
@@ -29,16 +30,27 @@ std::vector<std::string> Expected(const std::string& searcher, const std::vector
 }
 
 // Two headless players on the loopback: each presses Match, tells who joins with the count, follows the master
-// into the real match scene and counts down from the match manager's countdown.
+// into the real match scene and counts down from the match manager's countdown, with its sounds where "Sound"
+// is on.
 TEST(MatchmakingNarratorTest, BothPlayersTellTheRoomFillingAndTheCountdown) {
   MenuFixture f(/*realMatchScene=*/true);
   const auto three = [](Connector& c) { c.requiredPlayers = 3; };
   f.AddPlayer("Ann", three);
   f.AddPlayer("Bo", three);
+  for (size_t i = 0; i < 2; ++i) {
+    f.peer(i).prefs().SetInt(StoredKeys::kSound, i == 0 ? 1 : 0);
+    f.peer(i).prefs().SetInt(StoredKeys::kMusic, 0);
+  }
   std::vector<std::string> lines[2];
+  std::vector<std::string> sounds[2];
   MatchNarrator narrators[2] = {MatchNarrator([&](const std::string& l) { lines[0].push_back(l); }),
                                 MatchNarrator([&](const std::string& l) { lines[1].push_back(l); })};
-  const auto poll = [&](size_t i) { f.As(i, [&] { narrators[i].Poll(f.peer(i)); }); };
+  const auto poll = [&](size_t i) {
+    const auto& device = dynamic_cast<const Engine::NullAudio&>(f.peer(i).audio());
+    const int played = device.playedCount();
+    f.As(i, [&] { narrators[i].Poll(f.peer(i)); });
+    if (device.playedCount() != played) sounds[i].push_back(device.lastPlayed());
+  };
   // Bo waits in the menu until Ann's room exists, so that both do not create rooms of their own.
   ASSERT_TRUE(f.StepUntil([&] { poll(0); return f.client(0).InRoom(); }, 600));
   ASSERT_TRUE(f.StepUntil([&] { poll(0); poll(1); return Has(lines[0], "Fight!") && Has(lines[1], "Fight!"); },
@@ -50,6 +62,8 @@ TEST(MatchmakingNarratorTest, BothPlayersTellTheRoomFillingAndTheCountdown) {
   const std::string bot = "Bot " + (*bots)[0];
   EXPECT_EQ(lines[0], Expected("Ann", {"Ann", "Bo", bot}));
   EXPECT_EQ(lines[1], Expected("Bo", {"Ann", "Bo", bot}));
+  EXPECT_EQ(sounds[0], (std::vector<std::string>{"countdown-3", "countdown-2", "countdown-1", "fight"}));
+  EXPECT_TRUE(sounds[1].empty()) << "Bo has sound off";
 }
 
 // Text from peers reaches the player's screen and the log as part of one line. Names on the wire hold no control

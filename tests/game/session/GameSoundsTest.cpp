@@ -42,12 +42,6 @@ const Engine::SoundBank& Shipped() {
   return bank;
 }
 
-std::vector<std::string> ShippedNames() {
-  std::vector<std::string> names;
-  for (const Engine::SoundEntry& entry : Shipped().entries()) names.push_back(entry.name);
-  return names;
-}
-
 bool Exists(const std::string& name) { return Shipped().Find(name) || Shipped().Variants(name); }
 
 TEST(GameSounds, EverySoundTheGameNamesIsThere) {
@@ -77,36 +71,30 @@ TEST(GameSounds, EverySoundTheGameNamesIsThere) {
   EXPECT_TRUE(thrust->loops());
 }
 
-struct Rendered {
-  std::vector<int16_t> pcm;
-  int channels = 1;
-};
-
 double Peak(const std::vector<int16_t>& pcm) {
   int peak = 0;
   for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak / 32767.0;
 }
 
-class GameSound : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(GameSound, ComesOutWholeAndWithinItsLevel) {
-  const Engine::SoundEntry& entry = *Shipped().Find(GetParam());
+// A sound comes out at its level (never above full scale), neither empty nor endless; a one-off sound fades
+// to silence and a loop runs from its end into its start as from any sample into the next.
+void ExpectWhole(const Engine::SoundEntry& entry) {
+  SCOPED_TRACE(entry.name);
   const std::vector<int16_t> pcm = entry.Synthesise();
   ASSERT_FALSE(pcm.empty());
-  ASSERT_EQ(pcm.size() % static_cast<size_t>(entry.channels()), 0u);
+  const size_t c = static_cast<size_t>(entry.channels());
+  ASSERT_EQ(pcm.size() % c, 0u);
   const double level = entry.kind == Engine::SoundEntry::Kind::Music ? entry.music.level : entry.effect.level;
-  EXPECT_NEAR(Peak(pcm), level, 1.0 / 32767.0) << "normalised to its level, which is never above full scale";
   EXPECT_LE(level, 1.0);
-  const double seconds = static_cast<double>(pcm.size() / static_cast<size_t>(entry.channels())) / Engine::Synth::kSampleRate;
+  EXPECT_NEAR(Peak(pcm), level, 1.0 / 32767.0);
+  const double seconds = static_cast<double>(pcm.size() / c) / Engine::Synth::kSampleRate;
   EXPECT_GT(seconds, 0.02);
   EXPECT_LT(seconds, entry.kind == Engine::SoundEntry::Kind::Music ? 121.0 : 6.0);
   if (!entry.loops()) {
     EXPECT_EQ(pcm.back(), 0) << "faded out at its end";
     return;
   }
-  // The jump from the last frame back to the first is no larger than the largest between neighbours inside.
-  const size_t c = static_cast<size_t>(entry.channels());
   int seam = 0, inside = 0;
   for (size_t ch = 0; ch < c; ++ch) {
     seam = std::max(seam, std::abs(pcm[ch] - pcm[pcm.size() - c + ch]));
@@ -115,11 +103,22 @@ TEST_P(GameSound, ComesOutWholeAndWithinItsLevel) {
   EXPECT_LE(seam, inside) << "seamless";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, GameSound, ::testing::ValuesIn(ShippedNames()), [](const auto& info) {
-  std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-});
+TEST(GameSounds, EveryEffectComesOutWholeAndWithinItsLevel) {
+  int effects = 0;
+  for (const Engine::SoundEntry& entry : Shipped().entries()) {
+    if (entry.kind != Engine::SoundEntry::Kind::Effect) continue;
+    ++effects;
+    ExpectWhole(entry);
+  }
+  EXPECT_GT(effects, 0);
+}
+
+// Apart from the effects: a loop of music takes longer to make than all of them.
+TEST(GameSounds, TheMenuMusicComesOutWholeAndLoopsSeamlessly) {
+  const Engine::SoundEntry* menu = Shipped().Find(MenuMusic::kMenuTrack);
+  ASSERT_NE(menu, nullptr);
+  ExpectWhole(*menu);
+}
 
 // A device that keeps what the mixer would do: each voice's file, when it started, and its volume over time.
 class MixingAudio final : public Engine::Audio {
