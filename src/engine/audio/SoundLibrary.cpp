@@ -2,11 +2,11 @@
 
 #include "engine/audio/MixBudget.h"
 #include "engine/audio/WavFile.h"
-#include "engine/core/Log.h"
+#include "base/log/Log.h"
 
 namespace Engine {
 
-SoundLibrary::SoundLibrary(const SoundBank& bank, std::filesystem::path cacheFolder, Log& log)
+SoundLibrary::SoundLibrary(const SoundBank& bank, std::filesystem::path cacheFolder, Base::Log& log)
     : bank_(bank), cache_(std::move(cacheFolder)), log_(log) {}
 
 SoundLibrary::~SoundLibrary() {

@@ -16,14 +16,16 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundCache.h"
 
-namespace Engine {
-
+namespace Base {
 class Log;
+}
+
+namespace Engine {
 
 class SoundLibrary {
  public:
   /// `bank` must outlive the library.
-  SoundLibrary(const SoundBank& bank, std::filesystem::path cacheFolder, Log& log);
+  SoundLibrary(const SoundBank& bank, std::filesystem::path cacheFolder, Base::Log& log);
   /// Stops the background thread, abandoning a sound it is making.
   ~SoundLibrary();
   SoundLibrary(const SoundLibrary&) = delete;
@@ -61,7 +63,7 @@ class SoundLibrary {
 
   const SoundBank& bank_;
   SoundCache cache_;
-  Log& log_;
+  Base::Log& log_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, Slot> slots_;

@@ -14,7 +14,8 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/audio/WavFile.h"
-#include "engine/core/Log.h"
+#include "base/log/Log.h"
+#include "base/log/LogCapture.h"
 
 namespace Engine {
 namespace {
@@ -63,7 +64,7 @@ class SoundCacheTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
-  Log log_;
+  Base::Log log_;
 };
 
 TEST(WavFileTest, DecodesWhatItEncodes) {
@@ -171,7 +172,7 @@ TEST_P(SoundCacheCorrupt, IsMadeAgainWithAWarning) {
   GetParam().apply(damaged);
   Write(file, damaged);
 
-  LogCapture capture(log_);
+  Base::LogCapture capture(log_);
   SoundLibrary library(bank, folder_, log_);
   EXPECT_EQ(library.File("blip"), file);
   EXPECT_EQ(library.synthesised(), 1);
@@ -192,7 +193,7 @@ TEST_F(SoundCacheTest, AFolderThatCannotBeWrittenLeavesTheSoundSilentAndSaysWhy)
   std::filesystem::create_directories(folder_);
   Write(folder_ / "file", "in the way");
   const SoundBank bank = Bank();
-  LogCapture capture(log_);
+  Base::LogCapture capture(log_);
   SoundLibrary library(bank, folder_ / "file" / "sounds", log_);
   EXPECT_EQ(library.File("blip"), "");
   EXPECT_TRUE(capture.Contains("cannot write")) << "told";

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "base/log/LogCapture.h"
 #include "engine/audio/SdlAudio.h"
 #include "game/session/GameApplication.h"
 #include "game/session/StoredKeys.h"
@@ -244,7 +245,7 @@ TEST_F(GameAudioTest, AGroupPlaysOneOfItsVariants) {
 
 TEST_F(GameAudioTest, UnknownNamesPlayNothingAndAreToldOnce) {
   Make();
-  Engine::LogCapture capture(app_->log());
+  Base::LogCapture capture(app_->log());
   EXPECT_FALSE(audio().Play("shot-laser"));
   EXPECT_FALSE(audio().Play("shot-laser"));
   EXPECT_FALSE(audio().Play("tune")) << "music is not an effect";
@@ -261,7 +262,7 @@ TEST_F(GameAudioTest, UnknownNamesPlayNothingAndAreToldOnce) {
 TEST_F(GameAudioTest, BadSoundFilesLeaveTheGameSilentAndSayWhy) {
   std::ofstream(folder_ / "sounds.json") << R"({"sounds": {"blip": {"voices": [{"wave": "sine"}]}}})";
   Make();
-  Engine::LogCapture capture(app_->log());
+  Base::LogCapture capture(app_->log());
   EXPECT_FALSE(audio().Play("blip"));
   EXPECT_TRUE(capture.Contains("sounds.json: sound \"blip\" voice 1: a tone needs a \"frequency\""));
   audio().PlayMusic("tune");
