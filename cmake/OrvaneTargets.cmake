@@ -25,7 +25,7 @@ function(orvane_add_test_suite name dir)
   add_executable(${name} ${sources} ${shared})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_compile_definitions(${name} PRIVATE ORVANE_BIN_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${name} PRIVATE ORVANE_BIN_DIR="${CMAKE_BINARY_DIR}" ORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
