@@ -37,8 +37,14 @@ void MatchNarrator::Poll(GameApplication& app) {
   if (inRoom_ && !client.InRoom()) pressed_ = false;  // the room is left: Match can be pressed again
   inRoom_ = client.InRoom();
   Connector* connector = Connector::instance();
+  const bool couldPress = canPress_;
   canPress_ = connector && !pressed_ && client.IsConnectedAndReady() && client.InLobby() && !client.InRoom();
-  if (autoPress_) Press(app);
+  // Told when Match becomes the player's to press; a narrator that presses it itself goes on at once.
+  if (autoPress_) {
+    Press(app);
+  } else if (canPress_ && !couldPress) {
+    Tell(kReady);
+  }
   if (connector) ReportRoom(app, *connector);
   if (const GameManager* manager = GameManager::instance()) ReportCountdown(app, *manager);
 }

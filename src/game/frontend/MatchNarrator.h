@@ -1,8 +1,8 @@
 #pragma once
 // The client's account of the way into a match: presses Match (by itself once the menu is in the lobby, or when
-// asked), then tells in lines of text how the
-// connection goes, the session's message for the player, who joins the room (with the count), when the match scene is up, the countdown steps and
-// "Fight!".
+// asked), then tells in lines of text how the connection goes, when Match can be pressed (when the player
+// presses it), the session's message for the player, who joins the room (with the count), when the match scene
+// is up, the countdown steps and "Fight!".
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@ class MatchNarrator {
  public:
   using Output = std::function<void(const std::string& line)>;
   static constexpr const char* kFight = "Fight!";
+  static constexpr const char* kReady = "In the lobby: press Match to search";
 
   /// The countdown's sounds by the step told: entry 0 goes with "Fight!", entry n with n (steps beyond the
   /// list are silent).

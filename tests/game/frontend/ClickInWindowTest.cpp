@@ -10,23 +10,33 @@
 namespace Orvane {
 namespace {
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(ClickInWindow, AOneMillisecondClickOnMatchReachesTheMatch) {
   ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null"), 0)
-      << "xvfb-run and xdotool are needed (scripts/bootstrap installs them)";
+      << "xvfb-run and xdotool are needed: scripts/bootstrap installs them (packages xvfb, xauth, xdotool)";
   const std::string dir = ::testing::TempDir() + "/orvane-click-in-window";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string script = std::string(ORVANE_SOURCE_DIR) + "/tests/game/frontend/ClickMatchInWindow.sh";
-  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' '" + script + "' '" +
+  // The script bounds its own waits; the timeout only stops a hung X server.
+  const std::string command = "timeout 200 xvfb-run -a -s '-screen 0 1280x720x24' '" + script + "' '" +
                               std::getenv("ORVANE_BIN_DIR") + "/apps/orvane/orvane' '" + dir + "' >'" + dir +
                               "/log.txt' 2>&1";
   const int status = std::system(command.c_str());
-  std::ifstream in(dir + "/log.txt");
-  std::stringstream log;
-  log << in.rdbuf();
-  EXPECT_EQ(status, 0) << log.str();
-  EXPECT_NE(log.str().find("Searching for a match as Clicker"), std::string::npos) << "the click counted";
-  EXPECT_NE(log.str().find("Match scene loaded"), std::string::npos);
+  const std::string log = ReadAll(dir + "/log.txt");
+  // Only a machine that cannot start an X server at all (the script never ran) skips.
+  if (status != 0 && log.find("window test started") == std::string::npos) {
+    GTEST_SKIP() << "xvfb-run could not start an X server here:\n" << log;
+  }
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Searching for a match as Clicker"), std::string::npos) << "the click counted";
+  EXPECT_NE(log.find("Match scene loaded"), std::string::npos);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(ClientSessionWindowed, SearchesOnlyWhenThePlayerPressesMatch) {
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->interactable) << "not before the lobby";
   ASSERT_TRUE(TickUntil([&] { return button->interactable; }, 600)) << "the lobby comes after the 2 s connect delay";
+  EXPECT_TRUE(Has(lines_, MatchNarrator::kReady)) << "told as the button turns on";
   for (int i = 0; i < 30; ++i) Tick();
   EXPECT_FALSE(Has(lines_, "Searching for a match as Ann"));
   EXPECT_FALSE(session_->net().client().InRoom());
@@ -100,7 +101,7 @@ TEST_F(ClientSessionWindowed, SearchesOnlyWhenThePlayerPressesMatch) {
 
   const Engine::UIText* status = Find<Engine::UIText>("Status Lines");
   ASSERT_NE(status, nullptr);
-  EXPECT_NE(status->text.find("Connected to the room service\nSearching for a match as Ann\nAnn joined (1/6)"),
+  EXPECT_NE(status->text.find("Connected to the room service\nIn the lobby: press Match to search\nSearching for a match as Ann\nAnn joined (1/6)"),
             std::string::npos)
       << status->text;
 }
