@@ -80,12 +80,15 @@ Scene::ConstructionScope::ConstructionScope(Scene& scene) : scene_(scene) { ++sc
 
 Scene::ConstructionScope::~ConstructionScope() {
   if (--scene_.constructionDepth_ > 0) return;
-  // Set-up handlers may create more objects; those join the queue and are set up in this loop too.
-  for (size_t i = 0; i < scene_.pendingAwake_.size(); ++i) {
-    Component* component = scene_.pendingAwake_[i];
+  // The batch is taken off the queue first: an object a set-up handler builds (in a scope of its own) is set up
+  // when that scope ends, before the handler returns, and the rest of this batch waits for the handler, so the
+  // components of one object are set up one after the other, never inside each other's handlers. Torn-down
+  // components stay allocated until the end of the frame; the flag tells.
+  std::vector<Component*> batch;
+  batch.swap(scene_.pendingAwake_);
+  for (Component* component : batch) {
     if (!component->tornDown_ && component->object().activeInHierarchy()) component->HandleActivation(true);
   }
-  scene_.pendingAwake_.clear();
 }
 
 void Scene::UpdateClock() {

@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/bots/AIController.h"
 #include "game/combat/CombatantLayout.h"
 #include "game/combat/FootstepsAudioManager.h"
 #include "game/combat/MovementController.h"
@@ -261,8 +262,11 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   physics.layers().SetName(layer, layerName);
   physics.IgnoreLayerCollision(layer, layer);
   root.SetLayer(layer);
-  // The combatant first: its per-frame step hands the movement its input before the movement runs.
+  // The bot brain first, so the combatant's step takes the inputs it decided in the frame before; then the
+  // combatant, whose step hands the movement its input before the movement runs.
+  auto& brain = root.AddComponent<AIController>();
   auto& player = root.AddComponent<PlayerController>();
+  player.ai = &brain;
   auto& body = root.AddComponent<Engine::Rigidbody2D>();
   body.SetMass(mass);
   body.SetGravityScale(gravityScale);

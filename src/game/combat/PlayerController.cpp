@@ -7,14 +7,13 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
-#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "game/combat/BotBrain.h"
+#include "game/bots/AIController.h"
 #include "game/combat/CombatantLayout.h"
 #include "game/combat/DamageNumber.h"
 #include "game/combat/EmoteBubble.h"
@@ -134,7 +133,7 @@ void PlayerController::Awake() {
     int32_t bot = -1;
     if (Engine::ValueAs(netView->instantiationData[0], bot)) botId = bot;
   }
-  if (!ai) ai = object().GetComponent<BotBrain>();
+  if (!ai) ai = object().GetComponent<AIController>();
   if (!meleeWeapon) meleeWeapon = object().GetComponentInChildren<MeleeWeapon>(true);
 
   gm = GameManager::instance();
@@ -157,7 +156,7 @@ void PlayerController::Awake() {
   const bool bot = isBot();
   if (ai) {
     if (bot) ai->InitializeBot(botId);
-    if (auto* brain = dynamic_cast<Engine::Component*>(ai)) brain->SetEnabled(bot);
+    ai->SetEnabled(bot);
   }
   RestartPlayer();
   if (gm->combat.spawnFloatingBar) gm->combat.spawnFloatingBar(*this);

@@ -26,7 +26,7 @@ class Rigidbody2D;
 
 namespace Orvane {
 
-class BotBrain;
+class AIController;
 class EmoteBubble;
 class GameManager;
 class GameMap;
@@ -52,7 +52,7 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   /// Multiplier of the throw vector (grenade point minus weapon holder).
   float grenadeThrowForce = 20.0f;
   /// The bot brain on this object; enabled only on a bot.
-  BotBrain* ai = nullptr;
+  AIController* ai = nullptr;
   Engine::AudioSource* aus = nullptr;
   MovementController* movementController = nullptr;
   /// Holds the equipped weapon and turns towards the aim point; damage numbers appear at it.

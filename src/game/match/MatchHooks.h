@@ -17,6 +17,9 @@ struct MatchHooks {
   std::function<void(const std::string& message)> displayLeftTheGame;
   /// Rebuilds the scoreboards.
   std::function<void()> updateBoards;
+  /// Whether the match interface shows its main panel (the fight is on). Without the interface the panel counts
+  /// as shown once the start countdown has ended, as the interface would show it.
+  std::function<bool()> isMainPanelShown;
 };
 
 }  // namespace Orvane

@@ -7,9 +7,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/GameContent.h"
+#include "game/bots/BotTemplates.h"
 #include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
+#include "game/match/BotSpawner.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/match/MapData.h"
@@ -164,6 +166,9 @@ void MatchScene::Register(GameApplication& app) {
   std::sort(templates.begin(), templates.end());
   templates.erase(std::unique(templates.begin(), templates.end()), templates.end());
   CombatantTemplate::Register(app, templates, characters);
+  if (const std::string& watcher = BotTemplates::Default().botSpawnerTemplate; !watcher.empty()) {
+    app.templates().Register(watcher, [](Engine::Object& root) { root.AddComponent<BotSpawner>(); });
+  }
 }
 
 }  // namespace Orvane

@@ -147,6 +147,36 @@ TEST(Lifecycle, ObjectsCreatedDuringAFrameStartInTheNext) {
                                                              "late.Update", "late.LateUpdate"}));
 }
 
+// Builds an object from a template in its own set-up, noting when that set-up begins and ends.
+class BuildsInAwake : public Component {
+ public:
+  explicit BuildsInAwake(std::vector<std::string>& journal) : journal_(journal) {}
+  void Awake() override {
+    journal_.push_back("builder.Awake begins");
+    scene().Instantiate("made", Vec3(0.0f), Quat(1, 0, 0, 0));
+    journal_.push_back("builder.Awake ends");
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+TEST(Lifecycle, AnObjectBuiltInASetUpIsSetUpThereAndTheBuildersNeighboursAfterIt) {
+  std::vector<std::string> journal;
+  Application app;
+  Application::Scope scope(app);
+  app.templates().Register("made", [&journal](Object& root) { root.AddComponent<Recorder>(journal, "made"); });
+  {
+    Scene::ConstructionScope construction(app.scene());
+    Object& object = app.scene().CreateObject("thing");
+    object.AddComponent<BuildsInAwake>(journal);
+    object.AddComponent<Recorder>(journal, "next");
+    EXPECT_TRUE(journal.empty()) << "set-up waits for the end of the construction";
+  }
+  EXPECT_EQ(journal, (std::vector<std::string>{"builder.Awake begins", "made.Awake", "made.OnEnable",
+                                               "builder.Awake ends", "next.Awake", "next.OnEnable"}));
+}
+
 TEST(Lifecycle, ChildrenGoWithTheirParentAndWeakReferencesTestAsNone) {
   std::vector<std::string> journal;  // outlives the application, whose unload still reports
   Application app;

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/bots/AIController.h"
 #include "game/combat/JumpPad.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
@@ -20,6 +21,13 @@ constexpr int kFrames = 900;
 Engine::Vec2 PositionOf(const PlayerController& combatant) {
   const Engine::Vec3 p = combatant.transform().position();
   return {p.x, p.y};
+}
+
+// Set up after the combatant, which enabled the brain on a bot: takes its place there.
+void RunningBrain::Awake() {
+  if (auto* brain = object().GetComponent<AIController>()) brain->SetEnabled(false);
+  const auto* player = object().GetComponent<PlayerController>();
+  SetEnabled(player && player->isBot());
 }
 
 void RunningBrain::Update() {
@@ -124,6 +132,11 @@ CountingMelee* CombatFixture::MeleeOf(size_t index, const std::string& name) {
 CountingBubble* CombatFixture::BubbleOf(size_t index, const std::string& name) {
   PlayerController* combatant = Combatant(index, name);
   return combatant ? dynamic_cast<CountingBubble*>(combatant->curEmote) : nullptr;
+}
+
+RunningBrain* CombatFixture::BrainOf(size_t index, const std::string& name) {
+  PlayerController* combatant = Combatant(index, name);
+  return combatant ? combatant->object().GetComponent<RunningBrain>() : nullptr;
 }
 
 int CombatFixture::CallsOf(size_t index, const std::string& name, const std::string& method) {

@@ -8,7 +8,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Value.h"
-#include "game/combat/BotBrain.h"
 #include "game/combat/EmoteBubble.h"
 #include "game/combat/HeldWeapon.h"
 #include "game/combat/MeleeWeapon.h"
@@ -67,13 +66,12 @@ class CountingBubble : public Engine::Component, public EmoteBubble {
   void Update() override { coolDown -= app().time().deltaTime; }
 };
 
-/// A bot brain that writes `run` into the bot's horizontal input while its peer controls the bot, as the real
-/// one writes a bot's inputs.
-class RunningBrain : public Engine::Component, public BotBrain {
+/// Stands in for the bot brain, which it switches off: writes `run` into the bot's horizontal input while its peer
+/// controls the bot, as the brain writes a bot's inputs.
+class RunningBrain : public Engine::Component {
  public:
-  int botId = -1;
   float run = 0.0f;
-  void InitializeBot(int id) override { botId = id; }
+  void Awake() override;
   void Update() override;
 };
 
@@ -106,7 +104,7 @@ class CombatFixture {
   static const std::map<std::string, int>& WeaponDamages();
   static constexpr const char* kBubbleTemplate = "EmotePopup";
 
-  /// Every peer's combatants carry a CountingMelee, a RunningBrain (enabled on bots) and a CallCounter of their
+  /// Every peer's combatants carry a CountingMelee, a RunningBrain (instead of the brain) and a CallCounter of their
   /// calls, every weapon of the table is a CountingWeapon template, the emote bubble a CountingBubble, the
   /// grenade a plain networked template, and each jump pad gets a CallCounter of "Jumped".
 
@@ -126,6 +124,7 @@ class CombatFixture {
   CountingWeapon* WeaponOf(size_t index, const std::string& name);
   CountingMelee* MeleeOf(size_t index, const std::string& name);
   CountingBubble* BubbleOf(size_t index, const std::string& name);
+  RunningBrain* BrainOf(size_t index, const std::string& name);
   /// How many calls named `method` peer `index`'s copy of `name`'s combatant received.
   int CallsOf(size_t index, const std::string& name, const std::string& method);
   /// How many "Jumped" calls the pads of peer `index`'s shown map received.

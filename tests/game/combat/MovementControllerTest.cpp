@@ -181,7 +181,7 @@ TEST(MovementMasterSwitch, BotsMoveOnTheNewMasterAndAnOrphanStartsWithoutInput) 
   f.Place(0, "Ann", {-8.5f, -7.0f});
   f.Place(1, "Bo", {15.0f, -1.5f});
   f.Step(30);
-  for (size_t p = 0; p < 2; ++p) dynamic_cast<Testing::RunningBrain*>(f.Combatant(p, "Rex")->ai)->run = 1.0f;
+  for (size_t p = 0; p < 2; ++p) f.BrainOf(p, "Rex")->run = 1.0f;
   f.controls(0).input.horizontalRaw = 1;  // Ann runs right when her peer leaves
   f.Step(20);
   PlayerController& rexOnBo = *f.Combatant(1, "Rex");

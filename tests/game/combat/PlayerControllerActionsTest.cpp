@@ -193,7 +193,7 @@ TEST(PlayerControllerBots, ABotsMovingIsNeverSetAndItsAimFollowsWhatTheBrainWrit
   PlayerController& rex = *f.Combatant(0, "Rex");
   f.On(0, [&] { EXPECT_TRUE(rex.isBot()); });
   f.Place(0, "Rex", {-20.0f, -7.0f});
-  dynamic_cast<Testing::RunningBrain*>(rex.ai)->run = 1.0f;
+  f.BrainOf(0, "Rex")->run = 1.0f;
   rex.nMousePos = Engine::Vec3(-30, 0, 0);
   f.Step(60);
   EXPECT_GT(std::fabs(rex.object().GetComponent<Engine::Rigidbody2D>()->velocity().x), 1.0f);
