@@ -7,10 +7,21 @@
 
 namespace Orvane {
 
+/// `orvane sim`: one whole match with every peer in this process.
+struct SimOptions {
+  uint64_t seed = 0;
+  int bots = 5;
+  int humans = 1;
+  /// A map's name (any case); empty: one drawn from the seed.
+  std::string map;
+};
+
 class ClientOptions {
  public:
   bool headless = false;
-  std::optional<int> frames;  ///< unset: until the window closes, or (headless) a little after the match starts
+  std::optional<int> frames;  ///< unset: until the window closes, or (headless) the match's rankings
+  /// Set by --autoplay / --no-autoplay; unset: on when headless, off in a window.
+  std::optional<bool> autoplay;
   std::filesystem::path screenshot;
   /// Timed control input for the local combatant (see InputScript.h); empty: none.
   std::filesystem::path inputScript;
@@ -23,6 +34,8 @@ class ClientOptions {
   std::string name;    ///< player name, for the network session
   std::string server;  ///< HOST:PORT; empty: an embedded server on loopback
   std::string logLevel = "info";
+  /// Set when the command line asked for `orvane sim`.
+  std::optional<SimOptions> sim;
 
   /// Parses the command line. Returns an exit status when the program should stop now (help, bad option).
   std::optional<int> Parse(int argc, char** argv);

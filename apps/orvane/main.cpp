@@ -1,6 +1,10 @@
 // The Orvane client: the main menu in a window (the player presses Match), or a headless player that presses
-// it by itself; both go into the match and tell the way on stdout. A headless run can still write what the
-// window would show as a PNG.
+// it by itself and lets a bot brain play its combatant; both go into the match and tell the way and the fight on
+// stdout, and a headless run ends after the rankings. A headless run can still write what the window would show
+// as a PNG. `orvane sim` plays one whole match with every peer in this process, as fast as it goes.
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,13 +19,56 @@
 #include "game/combat/InputScriptBackend.h"
 #include "game/frontend/ClientSession.h"
 #include "game/match/MatchDump.h"
+#include "game/sim/MatchSimulation.h"
 
 namespace {
 
-// Without --frames a headless run ends this long after "Fight!": the match itself has nothing to show yet.
-constexpr double kHeadlessLingerSeconds = 3.0;
+void PrintLine(const std::string& line) {
+  std::puts(line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+int RunSimulation(const Orvane::SimOptions& sim) {
+  Engine::Application::CurrentLog().SetConsoleLevel(Base::LogLevel::Error);
+  Orvane::SimulationOptions options;
+  options.seed = sim.seed;
+  options.bots = sim.bots;
+  options.humans = sim.humans;
+  if (!sim.map.empty()) {
+    const std::vector<std::string> names = Orvane::MatchSimulation::MapNames();
+    const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return Lower(name) == Lower(sim.map);
+    });
+    if (found == names.end()) {
+      std::string known;
+      for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+      std::fprintf(stderr, "orvane: no map \"%s\" (the maps: %s)\n", sim.map.c_str(), known.c_str());
+      return 2;
+    }
+    options.map = static_cast<int>(found - names.begin());
+  }
+  Orvane::MatchSimulation simulation(options, PrintLine);
+  const bool ended = simulation.Run();
+  if (!ended) {
+    std::fprintf(stderr, "orvane: the match did not end within %.0f game seconds\n", options.maxSeconds);
+    return 1;
+  }
+  std::printf("Hash: %016" PRIx64 "\n", simulation.Hash());
+  std::fflush(stdout);
+  if (!simulation.PeersAgree()) {
+    std::fprintf(stderr, "orvane: the peers do not agree on the rankings\n");
+    return 1;
+  }
+  return 0;
+}
 
 int Run(const Orvane::ClientOptions& options) {
+  if (options.sim) return RunSimulation(*options.sim);
   // A bad script is refused before anything starts.
   std::optional<Orvane::InputScript> script;
   if (!options.inputScript.empty()) {
@@ -83,11 +130,9 @@ int Run(const Orvane::ClientOptions& options) {
   session.where = service->where();
   session.app = std::move(app);
   session.autoMatch = headless;
-  if (headless && !options.frames) session.stopAfterFight = kHeadlessLingerSeconds;
-  const auto application = std::make_unique<Orvane::ClientSession>(std::move(session), [](const std::string& line) {
-    std::puts(line.c_str());
-    std::fflush(stdout);
-  });
+  session.autoplay = options.autoplay.value_or(headless);
+  session.quitWhenRanked = headless;
+  const auto application = std::make_unique<Orvane::ClientSession>(std::move(session), PrintLine);
   application->log().SetConsoleLevel(level);
 
   Engine::FrameLoop loop(*application);

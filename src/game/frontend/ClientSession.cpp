@@ -4,7 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ui/EventSystem.h"
 #include "game/GameContent.h"
+#include "game/bots/AutoplayControls.h"
 #include "game/frontend/StatusPanel.h"
+#include "game/matchmaking/Connector.h"
 #include "game/session/StoredKeys.h"
 
 namespace Orvane {
@@ -13,7 +15,10 @@ ClientSession::ClientSession(ClientSessionOptions options, MatchNarrator::Output
     : GameApplication(std::move(options.app), std::move(options.net)),
       output_(std::move(output)),
       narrator_([this](const std::string& line) { Tell(line); }, options.autoMatch),
-      stopAfterFight_(options.stopAfterFight) {
+      reporter_([this](const std::string& line) { Tell(line); }),
+      autoplay_(options.autoplay),
+      quitWhenRanked_(options.quitWhenRanked),
+      requiredPlayers_(options.requiredPlayers) {
   Engine::Application::Scope scope(*this);
   Tell("Connecting to the room service at " + options.where);
   // As the menu's name field would: the name is stored and is the display name on the service.
@@ -21,6 +26,7 @@ ClientSession::ClientSession(ClientSessionOptions options, MatchNarrator::Output
   if (name.empty()) name = prefs().HasKey(StoredKeys::kName) ? prefs().GetString(StoredKeys::kName) : kDefaultName;
   prefs().SetString(StoredKeys::kName, name);
   this->net().client().SetLocalName(name);
+  if (options.map) prefs().SetInt(StoredKeys::kMap, *options.map);
   GameContent::Register(*this);
   scenes().LoadSceneImmediately(GameContent::kMainMenuScene);
 }
@@ -41,13 +47,24 @@ void ClientSession::ShowStatus() {
   if (!scene().FindObjectOfType<Engine::EventSystem>()) scene().CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
 }
 
+void ClientSession::Configure() {
+  if (!configured_.expired()) return;
+  Engine::Object& marker = scene().CreateObject("Session");
+  configured_ = marker.weak_from_this();
+  if (Connector* menu = scene().FindObjectOfType<Connector>(); menu && requiredPlayers_) {
+    menu->requiredPlayers = *requiredPlayers_;
+  }
+  // Made before the combatants, so that it stands in for the controls from their first frame.
+  if (autoplay_ && scene().name() == GameContent::kMatchScene) marker.AddComponent<AutoplayControls>();
+}
+
 void ClientSession::BeforeFrame() {
   GameApplication::BeforeFrame();
+  Configure();
   narrator_.Poll(*this);
+  reporter_.Poll(*this);
   ShowStatus();
-  if (!stopAfterFight_ || !narrator_.fought()) return;
-  sinceFight_ += time().unscaledDeltaTime;
-  if (sinceFight_ >= *stopAfterFight_) Quit();
+  if (quitWhenRanked_ && reporter_.outcome()) Quit();
 }
 
 }  // namespace Orvane

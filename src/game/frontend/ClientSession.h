@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/frontend/MatchNarrator.h"
+#include "game/frontend/MatchReporter.h"
 #include "game/frontend/StatusBoard.h"
 #include "game/session/GameApplication.h"
 
@@ -26,8 +27,14 @@ struct ClientSessionOptions {
   std::string where;
   /// Presses Match as soon as the menu is in the lobby (headless); otherwise the menu shows a Match button.
   bool autoMatch = true;
-  /// Set: the session asks to quit this many seconds after "Fight!" (nothing more happens headless yet).
-  std::optional<double> stopAfterFight;
+  /// The local combatant is driven by a bot brain instead of the controls.
+  bool autoplay = false;
+  /// The session asks to quit once it has told a match's rankings.
+  bool quitWhenRanked = false;
+  /// Set: the stored "Map" (the map this player's quick match looks for and shows) is this index.
+  std::optional<int> map;
+  /// Set: quick-match rooms this player creates have this many places instead of the menu's own number.
+  std::optional<int> requiredPlayers;
   Engine::ApplicationOptions app;
 };
 
@@ -38,6 +45,9 @@ class ClientSession final : public GameApplication {
   /// The session in the main menu, connecting.
   ClientSession(ClientSessionOptions options, MatchNarrator::Output output);
 
+  /// The outcome of the last match this session saw to its rankings.
+  const std::optional<MatchReporter::Outcome>& outcome() const { return reporter_.outcome(); }
+
  protected:
   void BeforeFrame() override;
 
@@ -45,13 +55,18 @@ class ClientSession final : public GameApplication {
   void Tell(const std::string& line);
   /// Puts the status panel into the current scene once per scene.
   void ShowStatus();
+  /// Applies the session's own settings to the scene's menu or match once per scene.
+  void Configure();
 
   MatchNarrator::Output output_;
   StatusBoard board_;
   MatchNarrator narrator_;
+  MatchReporter reporter_;
   std::weak_ptr<Engine::Object> panel_;
-  std::optional<double> stopAfterFight_;
-  double sinceFight_ = 0.0;
+  std::weak_ptr<Engine::Object> configured_;
+  bool autoplay_;
+  bool quitWhenRanked_;
+  std::optional<int> requiredPlayers_;
 };
 
 }  // namespace Orvane

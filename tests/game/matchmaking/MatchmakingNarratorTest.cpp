@@ -155,7 +155,6 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
     options.net.transport = Net::EnetClientTransport::Factory("127.0.0.1", port);
     options.where = "127.0.0.1:" + std::to_string(port);
     options.app.seed = 7 + i;
-    options.stopAfterFight = 0.25;
     sessions[i] = std::make_unique<ClientSession>(std::move(options),
                                                   [&lines, i](const std::string& l) { lines[i].push_back(l); });
     sessions[i]->log().SetConsoleLevel(Base::LogLevel::Warning);
@@ -175,11 +174,6 @@ TEST(MatchmakingNarratorTest, TwoHeadlessPlayersMeetOverEnetOnTheRealServer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(bothFought) << "Ann: " << lines[0].size() << " lines, Bo: " << lines[1].size() << " lines";
-  for (int frame = 0; frame < 60 && !(sessions[0]->quitRequested() && sessions[1]->quitRequested()); ++frame) {
-    tick(0);
-    tick(1);
-  }
-  EXPECT_TRUE(sessions[0]->quitRequested() && sessions[1]->quitRequested()) << "a little after the fight starts";
   EXPECT_EQ(sessions[0]->net().client().RoomName(), sessions[1]->net().client().RoomName());
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(names[i]);
