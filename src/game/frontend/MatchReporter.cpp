@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/log/OneLine.h"
+
 #include "engine/core/Object.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/PlayerController.h"
@@ -24,12 +26,15 @@ std::string MatchReporter::KillLine(GameManager& gm, const std::string& dying, c
   return killer + " killed " + dying + (weapon.empty() ? "" : " with " + weapon);
 }
 
+// Lines quote names from peers; each stays one line.
+void MatchReporter::Tell(const std::string& line) { output_(Base::OneLine(line)); }
+
 void MatchReporter::Watch(GameManager& gm) {
   watched_ = gm.object().weak_from_this();
   survivors_ = -1;
   outcome_.reset();
   gm.object().AddComponent<KillFeedListener>([this](const std::string& dying, const std::string& killer) {
-    if (GameManager* current = GameManager::instance()) output_(KillLine(*current, dying, killer));
+    if (GameManager* current = GameManager::instance()) Tell(KillLine(*current, dying, killer));
   });
 }
 
@@ -42,7 +47,7 @@ void MatchReporter::Poll(GameApplication& app) {
   for (const PlayerController* combatant : gm->playerControllers) standing += combatant->isDead ? 0 : 1;
   // Combatants still arriving from other peers raise the count; only a death lowers it.
   if (survivors_ >= 0 && standing < survivors_) {
-    output_(std::to_string(standing) + (standing == 1 ? " combatant" : " combatants") + " standing");
+    Tell(std::to_string(standing) + (standing == 1 ? " combatant" : " combatants") + " standing");
   }
   survivors_ = standing;
   if (!outcome_ && gm->isGameOver && !gm->playerRankings.empty()) TellRankings(*gm);
@@ -63,15 +68,15 @@ void MatchReporter::TellRankings(GameManager& gm) {
     }
     outcome.rankings.push_back(standing);
   }
-  output_(outcome.draw ? "Rankings (a draw):" : "Rankings:");
+  Tell(outcome.draw ? "Rankings (a draw):" : "Rankings:");
   for (size_t i = 0; i < outcome.rankings.size(); ++i) {
     const Standing& s = outcome.rankings[i];
-    output_(std::to_string(i + 1) + ". " + s.name + ": " + std::to_string(s.kills) + " kills, " +
+    Tell(std::to_string(i + 1) + ". " + s.name + ": " + std::to_string(s.kills) + " kills, " +
             std::to_string(s.deaths) + " deaths");
   }
   char length[64];
   std::snprintf(length, sizeof length, "Match over after %.1f s", outcome.length);
-  output_(length);
+  Tell(length);
   outcome_ = std::move(outcome);
 }
 

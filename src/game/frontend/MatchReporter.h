@@ -1,8 +1,8 @@
 #pragma once
 // The client's account of the fight, as lines of text: each kill as it happens (who killed whom, with what), the
 // count of combatants still standing each time it falls, and at the end the rankings with every participant's
-// kills and deaths and the match's length. It watches the match from one peer; text from peers is escaped by
-// whoever prints the lines.
+// kills and deaths and the match's length. It watches the match from one peer; names from peers are escaped, so
+// every line stays one line.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +47,7 @@ class MatchReporter {
   static std::string KillLine(GameManager& gm, const std::string& dying, const std::string& killer);
 
  private:
+  void Tell(const std::string& line);
   void Watch(GameManager& gm);
   void TellRankings(GameManager& gm);
 

@@ -9,10 +9,12 @@
 namespace Net {
 
 struct ServerConfig {
-  /// Requests a connection may make per second, sustained (state packets and calls included).
-  double requestsPerSecond = 120.0;
+  /// Requests a connection may make per second, sustained (state packets and calls included). A room's master
+  /// streams every bot of its room besides its own combatant: twelve combatants at the game's 24 state packets a
+  /// second each are 288 a second, and the shots, hits and pickups of their fight come on top.
+  double requestsPerSecond = 400.0;
   /// Requests a connection may make in one burst above the sustained rate.
-  double requestBurst = 240.0;
+  double requestBurst = 800.0;
   /// Strikes are refused requests (throttled, malformed or unauthorised): one more than `maxStrikes` within
   /// any `strikeWindow` seconds and the connection is dropped as flooding.
   size_t maxStrikes = 200;
