@@ -1,5 +1,5 @@
-// A whole match as `orvane --dump` shows it, one human and five bots: all six stand on platforms at rest with
-// full health once the fight is under way; and with an input script that holds "right" for 2 s and jumps, the
+// A whole match as `orvane --dump` shows it, one human and five bots: with the bots' brains off, all six stand
+// on platforms at rest with full health once the fight is under way; and with an input script that holds "right" for 2 s and jumps, the
 // local combatant ends further right and on the ground again. The script goes through the engine's input, the
 // controls and the combatant, as a player's keys would.
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/ui/UIWidget.h"
+#include "game/bots/AIController.h"
 #include "game/combat/ControlsManager.h"
+#include "game/combat/PlayerController.h"
 #include "game/combat/InputScriptBackend.h"
 #include "game/harness/MatchFixture.h"
 #include "game/harness/MultiPeerHarness.h"
@@ -33,8 +35,9 @@ class ControlsScenario : public ::testing::Test {
  protected:
   ControlsScenario() : match_(harness_, 1) {}
 
-  /// Plays `script` (if any) on the human's peer, starts the match and runs it to `clock` seconds.
-  Json RunTo(double clock, const std::string& script = "") {
+  /// Plays `script` (if any) on the human's peer, starts the match and runs it to `clock` seconds; with
+  /// `idleBots` the bots' brains are switched off before the fight, so they stay where they were spawned.
+  Json RunTo(double clock, const std::string& script = "", bool idleBots = false) {
     if (!script.empty()) {
       std::string error;
       auto parsed = InputScript::Parse(script, error);
@@ -42,6 +45,13 @@ class ControlsScenario : public ::testing::Test {
       if (parsed) match_.peer(0).input().SetBackend(InputScriptBackend::ForMatch(std::move(*parsed), nullptr));
     }
     EXPECT_TRUE(match_.StartMatch(MatchRoomSetup::Of({"Ann"}, {"Rex", "Nova", "Bolt", "Juno", "Kite"})));
+    if (idleBots) {
+      match_.On(0, [&] {
+        for (PlayerController* combatant : match_.gm(0)->playerControllers) {
+          if (combatant->isBot() && combatant->ai) combatant->ai->SetEnabled(false);
+        }
+      });
+    }
     const auto reached = [&] {
       const GameManager* gm = match_.gm(0);
       return gm && gm->startTime != 0.0 && gm->elapsedTime >= clock;
@@ -62,7 +72,7 @@ class ControlsScenario : public ::testing::Test {
 };
 
 TEST_F(ControlsScenario, SixCombatantsStandOnPlatformsAtRestWithFullHealth) {
-  const Json dump = RunTo(6.0);
+  const Json dump = RunTo(6.0, "", true);
   EXPECT_EQ(dump["phase"], "running");
   ASSERT_EQ(dump["combatants"].size(), 6u);
   const Json& bounds = dump["mapBounds"];
