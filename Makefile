@@ -1,5 +1,7 @@
 # The two commands a newcomer needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 CMAKE_GEN = -G Ninja
 ARGS ?=
 
@@ -33,7 +35,7 @@ bench: bootstrap build/release/build.ninja
 fuzz: bootstrap
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF >/dev/null
 	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
-	@scripts/fuzz $(FUZZ_SECONDS)
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

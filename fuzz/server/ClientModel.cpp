@@ -26,7 +26,7 @@ void ClientModel::Sent(Channel channel, const std::vector<uint8_t>& bytes) {
   auto decoded = MessageCodec::DecodeClient(bytes);
   if (decoded) {
     if (const auto* hello = std::get_if<Msg::Hello>(&decoded.Value())) {
-      request.ownKey = hello->publicKey == keys.OwnPublicKey();
+      request.ownKey = keysMade_ && hello->publicKey == keys.OwnPublicKey();
     }
     request.message = std::make_shared<const Msg::ClientMessage>(std::move(decoded.Value()));
   }
@@ -113,6 +113,14 @@ void ClientModel::Apply(const ScriptTransport::Item& item) {
 
 bool ClientModel::Unused() const { return welcomed && !room && !inLobby; }
 
+bool ClientModel::KeysReady() {
+  if (serverKey_) {
+    keysReady_ = keys.DeriveAsClient(*serverKey_);
+    serverKey_.reset();
+  }
+  return keysReady_;
+}
+
 void ClientModel::Polled(const ScriptTransport::Item& item) {
   CHECK(!sent_.empty() && requests_, Who() + ": the server took a request that was never sent");
   SentRequest request = std::move(sent_.front());
@@ -167,7 +175,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           welcomed = true;
           idleSince = m.serverTime;
           version = hello.gameVersion;
-          keysReady = handshake_->ownKey && keys.DeriveAsClient(m.publicKey);
+          if (handshake_->ownKey) serverKey_ = m.publicKey;
           handshake_.reset();
           CHECK(m.serverTime >= lastServerTime, what + " with the clock running back");
           lastServerTime = m.serverTime;
@@ -249,7 +257,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           if constexpr (std::is_same_v<M, Msg::RpcEvent>) {
             call.method = m.method;
             call.args = m.args;
-          } else if (keysReady) {
+          } else if (KeysReady()) {
             auto plain = keys.Open(m.sealed, SealedCall::ContextToClient(m.sender, m.viewId));
             CHECK(plain.has_value(), what + " that does not open");
             auto decoded = SealedCall::Decode(*plain);

@@ -70,7 +70,19 @@ struct StepLog {
   size_t requestsTaken = 0;  ///< requests of this client the server took
   size_t requestsActedOn = 0;  ///< of those, admitted, well-formed, on their channel and in order
   bool heardNonTimed = false;  ///< anything besides room lists and a handshake or idle timeout drop
-  void Clear() { *this = StepLog{}; }
+  /// Empties it, keeping what the lists have allocated (a step is cleared for every client in every pass).
+  void Clear() {
+    calls.clear();
+    states.clear();
+    roomProps.clear();
+    playerProps.clear();
+    times.clear();
+    roomLists.clear();
+    refusals.clear();
+    requestsTaken = 0;
+    requestsActedOn = 0;
+    heardNonTimed = false;
+  }
 };
 
 class ClientModel {
@@ -94,7 +106,14 @@ class ClientModel {
   bool opened = false;  ///< the server has seen the connection
   double connectedAt = 0;
   bool welcomed = false;
-  bool keysReady = false;  ///< sealed payloads can be opened (the Hello carried our own key)
+  /// Sealed payloads can be opened (the Hello carried our own key). The session keys are derived when first
+  /// asked for: most scripts seal nothing, and a key exchange costs more than many passes.
+  bool KeysReady();
+  /// The client's public key, made on first use.
+  const Net::SessionCrypto::PublicKey& OwnKey() {
+    keysMade_ = true;
+    return keys.OwnPublicKey();
+  }
   std::string version;
   bool inLobby = false;
   std::optional<RoomView> room;
@@ -125,6 +144,9 @@ class ClientModel {
   SentRequest last_{};
   std::optional<SentRequest> handshake_;  ///< the Hello the server answers next
   std::optional<SentRequest> creation_;   ///< the CreateRoom whose JoinedRoom may come next
+  std::optional<Net::SessionCrypto::PublicKey> serverKey_;  ///< from the Welcome, until KeysReady() derives
+  bool keysReady_ = false;
+  bool keysMade_ = false;
   bool answerable_ = true;                 ///< the request taken last may be answered with a refusal
   std::optional<uint8_t> throttled_;       ///< the budget dropped the request taken last: its refusal is next
   /// A request whose effect the server tells only the others (the client applies it itself), until the

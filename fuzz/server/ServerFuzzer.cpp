@@ -35,6 +35,8 @@
 #include "net/server/Room.h"
 #include "net/server/ServerCore.h"
 #include "net/wire/MessageCodec.h"
+#include "net/wire/ValueCodec.h"
+#include "net/wire/Writer.h"
 #include "net/wire/Text.h"
 
 namespace ServerFuzz {
@@ -69,9 +71,12 @@ const bool randomInstalled = randombytes_set_implementation(&seededRandom) == 0;
 
 constexpr size_t kSlots = 6;
 
-/// Limits low enough for a few clients to meet them.
+/// Limits low enough for a few clients and short floods to meet them.
 ServerConfig Config() {
   ServerConfig config;
+  config.requestsPerSecond = 20.0;
+  config.requestBurst = 40.0;
+  config.maxStrikes = 30;
   config.maxConnections = kSlots - 1;
   config.maxConnectionsPerAddress = 3;
   config.idleTimeout = 20.0;
@@ -213,7 +218,7 @@ class Harness {
         slots_[slot] = std::make_unique<ClientModel>(transport_.Open(AddressOf(slot)), AddressOf(slot), config_);
         if (op == Op::ConnectAndHello) {
           Send(slot, Msg::Hello{kVersions[in_.Choose(std::size(kVersions))], make_.Name(),
-                                slots_[slot]->keys.OwnPublicKey()});
+                                slots_[slot]->OwnKey()});
         }
         return;
       case Op::Hangup: {
@@ -244,9 +249,9 @@ class Harness {
       }
       case Op::Flood: {
         if (!c || c->lastPacket.empty()) return;
-        // Floods of large packets are short: each costs the server a full decode, and a few already
-        // exhaust the request budget.
-        const size_t times = std::min<size_t>(2 * (1 + in_.Byte()), c->lastPacket.size() > 1024 ? 8 : 512);
+        // Long enough to pass the request budget and the strike limit at once (Config() keeps both low, so
+        // a flood costs a pass little); floods of large packets are short: each costs a full decode.
+        const size_t times = std::min<size_t>(2 * (1 + in_.Byte() % 64), c->lastPacket.size() > 1024 ? 8 : 128);
         queued_ += times;
         for (size_t i = 0; i < times; ++i) {
           c->SentAgain();
@@ -343,13 +348,13 @@ class Harness {
     Request r{slot, Msg::JoinLobby{}, Seal::Proper, {}, {}, 0};
     switch (kind) {
       case Kind::Hello: {
-        SessionCrypto::PublicKey key = c.keys.OwnPublicKey();
+        SessionCrypto::PublicKey key{};  // case 2: a low-order point, no session keys come of it
         switch (in_.Choose(4)) {
-          case 2: key.fill(0); break;  // a low-order point: no session keys come of it
+          case 2: break;
           case 3:
             for (auto& b : key) b = in_.Byte();
             break;
-          default: break;
+          default: key = c.OwnKey(); break;  // made only when used: a key pair costs many passes
         }
         r.message = Msg::Hello{kVersions[in_.Choose(std::size(kVersions))], make_.Name(), key};
         break;
@@ -419,7 +424,7 @@ class Harness {
         m.target = Target();
         r.sealedMethod = make_.Name();
         r.sealedArgs = make_.Values();
-        r.seal = c.keysReady ? static_cast<Seal>(in_.Choose(static_cast<size_t>(Seal::Count))) : Seal::Random;
+        r.seal = c.KeysReady() ? static_cast<Seal>(in_.Choose(static_cast<size_t>(Seal::Count))) : Seal::Random;
         const auto plain = SealedCall::Encode(r.sealedMethod, r.sealedArgs);
         switch (r.seal) {
           case Seal::Proper: m.sealed = c.keys.Seal(plain, SealedCall::ContextToServer(m.viewId, m.target)); break;
@@ -630,7 +635,7 @@ class Harness {
     }
   }
 
-  void ExpectCall(const ClientModel& sender, const std::vector<ClientModel*>& others, bool refused,
+  void ExpectCall(ClientModel& sender, const std::vector<ClientModel*>& others, bool refused,
                   bool mayBeRefused, int32_t viewId, RpcTarget target, const std::string& method,
                   const ValueArray& args, bool sealed, bool valid) {
     const RoomView& view = *sender.room;
@@ -638,14 +643,14 @@ class Harness {
     valid = valid && viewExists;
     CHECK(!valid || !refused || mayBeRefused, "client #" + std::to_string(sender.id) + ": a valid call was refused");
     const bool relayed = valid && !refused;
-    auto heard = [&](const ClientModel& c, size_t expected) {
+    auto heard = [&](ClientModel& c, size_t expected) {
       CHECK(c.step.calls.size() == expected, "call relayed to the wrong members");
       if (expected == 0) return;
       const auto& call = c.step.calls[0];
       CHECK(call.sender == view.actor && call.viewId == viewId, "call relayed with the wrong sender or view");
-      if (!sealed || c.keysReady) CHECK(call.method == method && Same(call.args, args), "call changed on the way");
+      if (!sealed || c.KeysReady()) CHECK(call.method == method && Same(call.args, args), "call changed on the way");
     };
-    for (const ClientModel* o : others) heard(*o, relayed ? 1 : 0);
+    for (ClientModel* o : others) heard(*o, relayed ? 1 : 0);
     heard(sender, relayed && target == RpcTarget::AllViaServer ? 1 : 0);
   }
 
@@ -691,7 +696,12 @@ class Harness {
     std::sort(expected.begin(), expected.end(), [&](const RoomInfo& a, const RoomInfo& b) {
       return core_->FindRoom(c.version, a.name)->serial < core_->FindRoom(c.version, b.name)->serial;
     });
-    for (const RoomInfo& info : expected) bytes += info.name.size() + Encoded(info.props).size() + 9;
+    for (const RoomInfo& info : expected) {
+      std::vector<uint8_t> props;
+      Writer w(props);
+      ValueCodec::WriteHashtable(w, info.props);
+      bytes += info.name.size() + props.size() + 9;
+    }
     allFit = bytes <= Limits::kMaxMessageBytes && expected.size() <= Limits::kMaxListedRooms;
     const auto& got = c.step.roomLists[0].rooms;
     auto next = expected.begin();

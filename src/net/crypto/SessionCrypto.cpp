@@ -15,9 +15,15 @@ void EnsureSodium() {
 
 }  // namespace
 
-SessionCrypto::SessionCrypto() {
-  EnsureSodium();
-  crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+SessionCrypto::SessionCrypto() = default;
+
+const SessionCrypto::PublicKey& SessionCrypto::OwnPublicKey() {
+  if (!haveKeyPair_) {
+    EnsureSodium();
+    crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+    haveKeyPair_ = true;
+  }
+  return publicKey_;
 }
 
 SessionCrypto::~SessionCrypto() {
@@ -27,13 +33,13 @@ SessionCrypto::~SessionCrypto() {
 }
 
 bool SessionCrypto::DeriveAsClient(const PublicKey& serverKey) {
-  ready_ = crypto_kx_client_session_keys(rx_.data(), tx_.data(), publicKey_.data(), secretKey_.data(),
+  ready_ = crypto_kx_client_session_keys(rx_.data(), tx_.data(), OwnPublicKey().data(), secretKey_.data(),
                                          serverKey.data()) == 0;
   return ready_;
 }
 
 bool SessionCrypto::DeriveAsServer(const PublicKey& clientKey) {
-  ready_ = crypto_kx_server_session_keys(rx_.data(), tx_.data(), publicKey_.data(), secretKey_.data(),
+  ready_ = crypto_kx_server_session_keys(rx_.data(), tx_.data(), OwnPublicKey().data(), secretKey_.data(),
                                          clientKey.data()) == 0;
   return ready_;
 }

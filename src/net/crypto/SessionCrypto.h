@@ -14,13 +14,15 @@ class SessionCrypto {
  public:
   using PublicKey = std::array<uint8_t, 32>;
 
-  /// Makes a fresh key pair; no session keys yet.
+  /// No keys yet: the key pair is made when first needed, so a connection that never says Hello costs no
+  /// key generation.
   SessionCrypto();
   ~SessionCrypto();
   SessionCrypto(const SessionCrypto&) = delete;
   SessionCrypto& operator=(const SessionCrypto&) = delete;
 
-  const PublicKey& OwnPublicKey() const { return publicKey_; }
+  /// This side's public key (the key pair is made on the first call).
+  const PublicKey& OwnPublicKey();
   /// Derives the session keys from the peer's public key; false if the key is unusable.
   bool DeriveAsClient(const PublicKey& serverKey);
   bool DeriveAsServer(const PublicKey& clientKey);
@@ -36,6 +38,7 @@ class SessionCrypto {
   std::array<uint8_t, 32> secretKey_{};
   std::array<uint8_t, 32> rx_{};
   std::array<uint8_t, 32> tx_{};
+  bool haveKeyPair_ = false;
   bool ready_ = false;
 };
 

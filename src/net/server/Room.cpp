@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/wire/Fields.h"
+#include "net/wire/Messages.h"
 
 namespace Net {
 
@@ -118,6 +119,25 @@ RoomInfo Room::Listing() const {
   info.open = open;
   info.visible = visible;
   return info;
+}
+
+std::optional<size_t> Room::JoinedBytes() const {
+  // The fields of Msg::JoinedRoom in table order, written from the room as it is (no copy of its state).
+  Writer w;
+  w.U8(Msg::JoinedRoom::kId);
+  Field::Name::Write(w, name);
+  w.I32(nextActor_);
+  w.I32(master != 0 ? master : nextActor_);
+  w.U8(maxPlayers);
+  w.Bool(open);
+  w.Bool(visible);
+  Field::Props::Write(w, props);
+  w.Count(members.size(), Limits::kMaxPlayersListed, "player list");
+  for (const auto& [actor, member] : members) Field::Player::Write(w, member.info);
+  Field::Name::Write(w, level);
+  w.Bool(false);
+  if (!w.Ok() || w.Written() > Limits::kMaxMessageBytes) return std::nullopt;
+  return w.Written();
 }
 
 const std::vector<uint8_t>& Room::ListingBytes() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -74,6 +75,9 @@ class Room {
   /// Connections of every member except `exceptActor` (0: everyone).
   void Receivers(int32_t exceptActor, std::vector<ConnectionId>& out) const;
   RoomInfo Listing() const;
+  /// Bytes of the JoinedRoom a joiner would get now, before it is added (counted, not encoded); nullopt
+  /// when it would not encode (beyond the wire's limits).
+  std::optional<size_t> JoinedBytes() const;
   /// The room's row of the lobby's room list, encoded; kept until ListingChanged(). Empty when the row
   /// would not encode (its listed properties beyond the limits).
   const std::vector<uint8_t>& ListingBytes() const;

@@ -455,15 +455,8 @@ bool ServerCore::PrepareJoin(const Room& room, const std::string& nickname, cons
   return MessageCodec::Encode(Msg::ServerMessage(std::move(joined)), joined_).Ok();
 }
 
-std::optional<size_t> ServerCore::JoinedBytes(const Room& room) const {
-  std::vector<uint8_t> out;
-  auto encoded = MessageCodec::Encode(Msg::ServerMessage(JoinedMessage(room, room.NextActor(), false)), out);
-  if (!encoded) return std::nullopt;
-  return encoded.Value();
-}
-
 bool ServerCore::MayKeepChange(const Room& room, std::optional<size_t> before) const {
-  const std::optional<size_t> after = JoinedBytes(room);
+  const std::optional<size_t> after = room.JoinedBytes();
   if (!after) return false;
   return (before && *after <= *before) || *after + kNewcomerBytes <= Limits::kMaxMessageBytes;
 }
@@ -551,7 +544,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomProps& m) {
            "key " + Quoted(*key) + " of room " + Quoted(room.name) + " is written by its master only");
     return;
   }
-  const auto bytes = JoinedBytes(room);
+  const auto bytes = room.JoinedBytes();
   Hashtable before = room.props;
   MergeProperties(room.props, m.props);
   if (!MayKeepChange(room, bytes) || !EncodeScratch(Msg::RoomPropsChanged{c.actor, m.props})) {
@@ -584,7 +577,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetPlayerProps& m) {
            "key " + Quoted(*key) + " of actor " + std::to_string(m.actor) + " is written by that participant only");
     return;
   }
-  const auto bytes = JoinedBytes(*c.room);
+  const auto bytes = c.room->JoinedBytes();
   Hashtable before = target->info.props;
   MergeProperties(target->info.props, m.props);
   if (!MayKeepChange(*c.room, bytes) || !EncodeScratch(Msg::PlayerPropsChanged{c.actor, m.actor, m.props})) {
@@ -608,7 +601,7 @@ void ServerCore::Handle(ClientConnection& c, const Msg::SetRoomFlags& m) {
 
 void ServerCore::Handle(ClientConnection& c, const Msg::LoadLevel& m) {
   if (!CheckMaster(c, m.kId)) return;
-  const auto bytes = JoinedBytes(*c.room);
+  const auto bytes = c.room->JoinedBytes();
   std::string before = std::exchange(c.room->level, m.level);
   if (!MayKeepChange(*c.room, bytes)) {
     c.room->level = std::move(before);

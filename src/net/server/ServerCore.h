@@ -87,8 +87,6 @@ class ServerCore {
   /// Adds `c` to `room` and sends it what PrepareJoin prepared, then the room's buffer.
   void EnterRoom(ClientConnection& c, Room& room, const std::string& nickname, const Hashtable& props);
   Msg::JoinedRoom JoinedMessage(const Room& room, int32_t actor, bool created) const;
-  /// Bytes of the JoinedRoom of `room` as it is (without a joiner); nullopt when it would not encode.
-  std::optional<size_t> JoinedBytes(const Room& room) const;
   /// Whether a change of room state that took the JoinedRoom from `before` bytes to what it is now may
   /// stay: it must leave space for one more player with the longest nickname, unless it made the room no
   /// larger. So writes never make a room unjoinable, and a room filled by joins can still shrink.

@@ -14,7 +14,9 @@ namespace Net {
 /// or message over its limit), so an encoder writes everything and checks Ok() once.
 class Writer {
  public:
-  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  explicit Writer(std::vector<uint8_t>& out) : out_(&out) {}
+  /// A writer that only counts (and checks the limits): the size of an encoding without making it.
+  Writer() = default;
 
   void U8(uint8_t v);
   void U16(uint16_t v);
@@ -32,9 +34,14 @@ class Writer {
   void Fail(WireFailure reason, std::string detail);
   bool Ok() const { return !error_; }
   const std::optional<WireError>& Error() const { return error_; }
+  /// Bytes written (or counted) by this writer.
+  size_t Written() const { return written_; }
 
  private:
-  std::vector<uint8_t>& out_;
+  void Put(const uint8_t* bytes, size_t n);
+
+  std::vector<uint8_t>* out_ = nullptr;
+  size_t written_ = 0;
   std::optional<WireError> error_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/server/Room.h"
+#include "net/wire/MessageCodec.h"
 
 using namespace Net;
 
@@ -74,5 +75,39 @@ TEST(Room, TheBufferTakesEntriesUpToItsCountAndByteBounds) {
       room.AddToBuffer(Room::BufferedCall{1, 5, "Scene", {}, false, 0.0}, c.bytesEach);
     }
     EXPECT_EQ(room.BufferHasRoomFor(c.next), c.room);
+  }
+}
+
+TEST(Room, CountsTheBytesOfItsJoinedRoomAsTheEncoderWritesThem) {
+  struct Case {
+    const char* name;
+    size_t members;
+    std::string level;
+    size_t propBytes;
+    bool encodes;
+  } cases[] = {{"empty", 0, "", 0, true},
+               {"members and a level", 3, "Game", 100, true},
+               {"past a message", 2, "", 70000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomOptions options;
+    options.maxPlayers = 6;
+    for (size_t i = 0; c.propBytes && i * 4000 < c.propBytes; ++i) {
+      options.props["k" + std::to_string(i)] = Value(std::string(std::min<size_t>(4000, c.propBytes - i * 4000), 'x'));
+    }
+    Room room(1, "0.1", "r", options);
+    room.level = c.level;
+    for (size_t i = 0; i < c.members; ++i) {
+      room.AddMember(static_cast<ConnectionId>(i + 1), "p" + std::to_string(i), {{"score", Value(int32_t{-1})}});
+    }
+    Msg::JoinedRoom joined{room.name, room.NextActor(), room.master ? room.master : room.NextActor(),
+                           room.maxPlayers, room.open, room.visible, room.props, room.PlayerList(), room.level, false};
+    std::vector<uint8_t> bytes;
+    const bool encodes = MessageCodec::Encode(Msg::ServerMessage(std::move(joined)), bytes).Ok();
+    ASSERT_EQ(encodes, c.encodes);
+    ASSERT_EQ(room.JoinedBytes().has_value(), c.encodes);
+    if (c.encodes) {
+      EXPECT_EQ(*room.JoinedBytes(), bytes.size());
+    }
   }
 }
