@@ -52,17 +52,16 @@ class EchoClient final : public LoadClient {
       nextState_ = now + static_cast<double>(index_ % 24) / 24.0 / ctx_.plan.statesPerSecond;
       nextCall_ = now + static_cast<double>(index_ % 10) / 10.0 / ctx_.plan.callsPerSecond;
     }
-    const bool counting = ctx_.measuring;
-    if (now >= nextState_) {
+        if (now >= nextState_) {
       nextState_ = std::max(nextState_ + 1.0 / ctx_.plan.statesPerSecond, now - 1.0 / ctx_.plan.statesPerSecond);
       Send(state_, 1, 0, now);
-      if (counting) ++result_.sent;
+      CountSent(ctx_, result_);
       now = ctx_.clock.Now();
     }
     if (now >= nextCall_) {
       nextCall_ = std::max(nextCall_ + 1.0 / ctx_.plan.callsPerSecond, now - 1.0 / ctx_.plan.callsPerSecond);
       Send(call_, 0, ENET_PACKET_FLAG_RELIABLE, now);
-      if (counting) ++result_.sent;
+      CountSent(ctx_, result_);
     }
     return std::min(nextState_, nextCall_);
   }

@@ -77,10 +77,17 @@ void WidenSocketBuffers(ENetHost* host) {
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
 }
 
+void CountSent(const LoadContext& ctx, LoadResult& result) {
+  const int window = ctx.measuring.load(std::memory_order_relaxed);
+  if (window >= 0) ++result.windows[static_cast<size_t>(window)].sent;
+}
+
 void CountDelivery(const LoadContext& ctx, LoadResult& result, double sentAt) {
-  if (!ctx.measuring.load(std::memory_order_relaxed)) return;
-  ++result.received;
-  result.delays.push_back(ctx.clock.Now() - sentAt);
+  const int window = ctx.measuring.load(std::memory_order_relaxed);
+  if (window < 0) return;
+  WindowCounts& counts = result.windows[static_cast<size_t>(window)];
+  ++counts.received;
+  counts.delays.push_back(ctx.clock.Now() - sentAt);
 }
 
 LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make) {
@@ -90,7 +97,8 @@ LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make) {
   ENetAddress server{};
   enet_address_set_host_ip(&server, "127.0.0.1");
   server.port = port;
-  std::vector<LoadResult> results(static_cast<size_t>(plan.threads));
+  const size_t windows = static_cast<size_t>(std::max(plan.windows, 1));
+  std::vector<LoadResult> results(static_cast<size_t>(plan.threads), LoadResult(windows));
   std::vector<std::vector<std::unique_ptr<LoadClient>>> owned(static_cast<size_t>(plan.threads));
   // Client i goes to thread i % threads, so every thread holds room creators and joiners alike.
   for (int i = 0; i < total; ++i) {
@@ -108,14 +116,16 @@ LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make) {
   }
   ctx.go = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-  if (plan.window) plan.window(true);
-  ctx.measuring = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(plan.seconds));
-  ctx.measuring = false;
-  if (plan.window) plan.window(false);
+  for (int w = 0; w < static_cast<int>(windows); ++w) {
+    if (plan.window) plan.window(w, true);
+    ctx.measuring = w;
+    std::this_thread::sleep_for(std::chrono::duration<double>(plan.seconds));
+    ctx.measuring = -1;
+    if (plan.window) plan.window(w, false);
+  }
   ctx.stop = true;
   for (auto& w : workers) w.join();
-  LoadResult all;
+  LoadResult all(windows);
   for (const auto& r : results) all.Merge(r);
   return all;
 }

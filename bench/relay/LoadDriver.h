@@ -24,7 +24,7 @@ struct LoadContext {
   Base::SteadyClock clock;
   std::atomic<size_t> ready{0};       ///< clients that can stream (connected, in their room)
   std::atomic<bool> go{false};        ///< every client is ready: start streaming
-  std::atomic<bool> measuring{false};
+  std::atomic<int> measuring{-1};  ///< the measured window open now, -1 between them
   std::atomic<bool> stop{false};
   explicit LoadContext(const LoadPlan& s) : plan(s) {}
 };
@@ -47,10 +47,12 @@ class LoadClient {
 using ClientMaker = std::function<std::unique_ptr<LoadClient>(int index, LoadResult& result)>;
 
 /// Runs the load against 127.0.0.1:`port`: setup (connects staggered, at most kSetupSeconds), a settling
-/// half second, then the measured window of plan.seconds.
+/// half second, then plan.windows measured windows of plan.seconds each.
 LoadResult RunLoad(LoadContext& ctx, uint16_t port, const ClientMaker& make);
 
-/// Counts one delivered packet stamped `sentAt` (ctx.clock time) if the window is open.
+/// Counts one packet sent if a window is open.
+void CountSent(const LoadContext& ctx, LoadResult& result);
+/// Counts one delivered packet stamped `sentAt` (ctx.clock time) if a window is open.
 void CountDelivery(const LoadContext& ctx, LoadResult& result, double sentAt);
 
 /// Socket buffers for a host that carries many clients' traffic (the kernel caps them at its maximum).

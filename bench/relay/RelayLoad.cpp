@@ -149,18 +149,17 @@ class RelayClient final : public LoadClient, public RoomClientListener {
         phase_ = Phase::Streaming;
         [[fallthrough]];
       case Phase::Streaming: {
-        const bool counting = ctx_.measuring;
-        double now = ctx_.clock.Now();
+                double now = ctx_.clock.Now();
         if (now >= nextState_) {
           nextState_ = std::max(nextState_ + 1.0 / ctx_.plan.statesPerSecond, now - 1.0 / ctx_.plan.statesPerSecond);
           client_->SendState(view_, SampleState(now));
-          if (counting) ++result_.sent;
+          CountSent(ctx_, result_);
           now = ctx_.clock.Now();
         }
         if (now >= nextCall_) {
           nextCall_ = std::max(nextCall_ + 1.0 / ctx_.plan.callsPerSecond, now - 1.0 / ctx_.plan.callsPerSecond);
           client_->Rpc(view_, "Shoot", RpcTarget::Others, SampleCall(now));
-          if (counting) ++result_.sent;
+          CountSent(ctx_, result_);
         }
         return std::min(nextState_, nextCall_);
       }

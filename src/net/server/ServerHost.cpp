@@ -1,5 +1,7 @@
 #include "net/server/ServerHost.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "base/clock/SteadyClock.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr uint32_t kWaitMilliseconds = 2;    // longest sleep between two service passes when idle
 constexpr double kStatsInterval = 0.1;       // seconds between two refreshes of Stats()
+// Seconds between two returns of freed memory to the system: what dropped peers' queues held would
+// otherwise stay with the process (glibc keeps freed heap for reuse).
+constexpr double kTrimInterval = 2.0;
 constexpr double kShutdownDrainSeconds = 1.0;  // longest wait for clients to acknowledge the goodbye
 
 }  // namespace
@@ -53,11 +58,16 @@ void ServerHost::Run() {
   ServerCore core(*transport_, clock, config_.server, log_);
   log_.Info("listening on " + config_.bindAddress + ":" + std::to_string(port_));
   double nextStats = 0;
+  double nextTrim = kTrimInterval;
   while (!stop_.load(std::memory_order_relaxed)) {
     // Wait sends what the previous pass queued before it receives, so no flush of its own is needed: one
     // fewer walk over every peer per pass.
     transport_->Wait(kWaitMilliseconds);
     core.Service();
+    if (clock.Now() >= nextTrim) {
+      nextTrim = clock.Now() + kTrimInterval;
+      malloc_trim(0);
+    }
     if (clock.Now() >= nextStats) {
       nextStats = clock.Now() + kStatsInterval;
       std::lock_guard lock(statsMutex_);
