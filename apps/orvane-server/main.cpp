@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::NonNegativeNumber);
   app.add_option("--max-queued-bytes", limits.maxQueuedBytes,
-                 "bytes queued to one connection it has not taken before it is dropped as a slow consumer (0: no bound)")
+                 "bytes queued to one connection it has not taken before it is dropped as a slow consumer "
+                 "(0: no bound)")
       ->capture_default_str();
   app.add_option("--peer-timeout", limits.peerTimeout,
                  "seconds a silent client is kept before it counts as gone")

@@ -221,7 +221,9 @@ void Attack::Run() {
             ++sent;
             break;
           case Role::Flooder:
-            for (int i = 0; i < kFloodPerPass; ++i) SendMessage(p->peer, Msg::Rpc{1, RpcTarget::Others, "Spam", floodArgs});
+            for (int i = 0; i < kFloodPerPass; ++i) {
+              SendMessage(p->peer, Msg::Rpc{1, RpcTarget::Others, "Spam", floodArgs});
+            }
             sent += kFloodPerPass;
             break;
           case Role::Audience:

@@ -75,7 +75,8 @@ Row RunSize(LoadPlan plan, size_t serverThreads) {
     server.Stop();
   }
   {
-    ChildServer echo("echo-server", [&](const std::function<void(uint16_t)>& report) { ServeEcho(plan.perRoom, report); });
+    ChildServer echo("echo-server",
+                     [&](const std::function<void(uint16_t)>& report) { ServeEcho(plan.perRoom, report); });
     double cpu = 0;
     plan.window = [&](int, bool opens) { cpu = opens ? -echo.CpuSeconds() : cpu + echo.CpuSeconds(); };
     LoadResult all = RunEchoLoad(plan, echo.Port(), stateBytes, callBytes);
@@ -174,8 +175,9 @@ int RunAttackReport(AttackKind kind, LoadPlan plan, size_t serverThreads) {
   for (size_t w = 0; w < 3; ++w) {
     WindowCounts& c = result.windows[w];
     const double expected = static_cast<double>(c.sent) * (plan.perRoom - 1);
-    std::printf("%8s %9.0f %7.1f %8.2f %8.2f %8.0f %9.1f %9.1f\n", names[w], static_cast<double>(c.received) / plan.seconds,
-                expected > 0 ? 100.0 * static_cast<double>(c.received) / expected : 0.0, c.DelayMs(0.5), c.DelayMs(0.99),
+    const double delivered = expected > 0 ? 100.0 * static_cast<double>(c.received) / expected : 0.0;
+    std::printf("%8s %9.0f %7.1f %8.2f %8.2f %8.0f %9.1f %9.1f\n", names[w],
+                static_cast<double>(c.received) / plan.seconds, delivered, c.DelayMs(0.5), c.DelayMs(0.99),
                 100.0 * cpu[w] / plan.seconds, memory[w].last / 1024.0, memory[w].peak / 1024.0);
   }
   const double before = memory[0].last;
@@ -243,8 +245,8 @@ int main(int argc, char** argv) {
   }
   const MemoryFit fit = FitMemory(points);
   std::printf("%6s %7s %9s %9s %7s %8s %8s %12s %11s %11s %9s %8s %8s %8s %8s\n", "rooms", "clients", "pps_in",
-              "pps_out", "deliv%", "p50_ms", "p99_ms", "echo_p99_ms", "cpu_s/10k", "echo_s/10k", "cpu_ratio", "srv_cpu%",
-              "echo_cpu%", "B/state", "used_MiB");
+              "pps_out", "deliv%", "p50_ms", "p99_ms", "echo_p99_ms", "cpu_s/10k", "echo_s/10k", "cpu_ratio",
+              "srv_cpu%", "echo_cpu%", "B/state", "used_MiB");
   for (const Row& r : rows) {
     const double ratio = r.echoCpuPer10k > 0 ? r.cpuPer10k / r.echoCpuPer10k : 0;
     std::printf("%6d %7zu %9.0f %9.0f %7.1f %8.2f %8.2f %12.2f %11.4f %11.4f %9.2f %8.0f %8.0f %8zu %8.2f\n", r.rooms,

@@ -295,7 +295,8 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           closing = true;
           closeCause = m.cause;
           // The handshake and idle timeouts are the server's timed work, not an answer to anyone.
-          const bool timedOut = (m.cause == DisconnectCause::ProtocolError && !welcomed) || m.cause == DisconnectCause::Idle;
+          const bool timedOut =
+              (m.cause == DisconnectCause::ProtocolError && !welcomed) || m.cause == DisconnectCause::Idle;
           if (!timedOut) step.heardNonTimed = true;
         }
       },

@@ -223,7 +223,9 @@ void ServerCore::ExpireConnections() {
     if (unused && config_.idleTimeout > 0 && now - c->idleSince > config_.idleTimeout) idle.push_back(id);
   }
   for (ConnectionId id : late) Drop(*connections_.at(id), DisconnectCause::ProtocolError, "no hello in time");
-  for (ConnectionId id : idle) Drop(*connections_.at(id), DisconnectCause::Idle, "in no room and no lobby for too long");
+  for (ConnectionId id : idle) {
+    Drop(*connections_.at(id), DisconnectCause::Idle, "in no room and no lobby for too long");
+  }
 }
 
 // --- Sending ------------------------------------------------------------------------------------------

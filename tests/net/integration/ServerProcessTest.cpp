@@ -146,7 +146,8 @@ TEST(ServerProcess, EveryLogLineStartsWithItsUtcTimeToTheMillisecond) {
   ASSERT_NE(server.Port(), 0) << "no listening line";
   EXPECT_EQ(server.Terminate(10.0), 0);
   ASSERT_GE(server.Lines().size(), 3u);  // listening, the signal, stopped
-  const std::regex stamped(R"(^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.(\d{3})Z \[(debug|info|warning|error)\] .+)");
+  const std::regex stamped(
+      R"(^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.(\d{3})Z \[(debug|info|warning|error)\] .+)");
   for (const std::string& line : server.Lines()) {
     SCOPED_TRACE(line);
     std::smatch m;

@@ -288,8 +288,8 @@ TEST(MessageLimits, AJoinWhoseJoinedRoomWouldNotFitOneMessageIsRefusedAndChanges
        nullptr},
       // A JoinedRoom repeats what a CreateRoom sends and adds the actor numbers and the level.
       {"creation filling a message",
-       Sized(Msg::CreateRoom{"big", 0, true, true, false, {}, {}, {}, {}, "Cy", PropsOfSize(20000)}, &Msg::CreateRoom::props,
-             kMax),
+       Sized(Msg::CreateRoom{"big", 0, true, true, false, {}, {}, {}, {}, "Cy", PropsOfSize(20000)},
+             &Msg::CreateRoom::props, kMax),
        0, false, ErrorCode::InvalidArgument, nullptr},
   };
   for (const auto& c : cases) {
@@ -299,7 +299,8 @@ TEST(MessageLimits, AJoinWhoseJoinedRoomWouldNotFitOneMessageIsRefusedAndChanges
     std::vector<std::unique_ptr<RawClient>> hosts;
     for (int i = 0; i < c.moreFullRooms; ++i) {
       auto& host = hosts.emplace_back(std::make_unique<RawClient>(r.h, "Host"));
-      host->Send(Msg::CreateRoom{"full" + std::to_string(i), 0, true, true, false, PropsOfSize(60000), {}, {}, {}, "H", {}});
+      host->Send(
+          Msg::CreateRoom{"full" + std::to_string(i), 0, true, true, false, PropsOfSize(60000), {}, {}, {}, "H", {}});
       host->Run();
       ASSERT_EQ(host->Got<Msg::JoinedRoom>().size(), 1u);
     }

@@ -292,7 +292,8 @@ TEST(Robustness, AThrottledPropertyWriteIsUndoneOnTheWriter) {
 namespace {
 
 /// `message` encoded with the bytes of `placeholder` in it replaced by `bad` (as long): a name no encoder sends.
-std::vector<uint8_t> WithName(const Msg::ClientMessage& message, const std::string& placeholder, const std::string& bad) {
+std::vector<uint8_t> WithName(const Msg::ClientMessage& message, const std::string& placeholder,
+                              const std::string& bad) {
   std::vector<uint8_t> bytes = MessageCodec::EncodeToBytes(message).Value();
   auto at = std::search(bytes.begin(), bytes.end(), placeholder.begin(), placeholder.end());
   std::copy(bad.begin(), bad.end(), at);
@@ -317,10 +318,12 @@ TEST(Robustness, NamesWithControlCharactersOrBytesThatAreNotUtf8AreRefusedAsMalf
     std::string bad;
   } cases[] = {
       {"nickname", Msg::Hello{"0.1", placeholder, keys.OwnPublicKey()}, forged},
-      {"game version", Msg::Hello{placeholder, "Eve", keys.OwnPublicKey()}, "0.1\x1b[2J" + std::string(forged.size() - 7, 'v')},
+      {"game version", Msg::Hello{placeholder, "Eve", keys.OwnPublicKey()},
+       "0.1\x1b[2J" + std::string(forged.size() - 7, 'v')},
       {"room name", Msg::JoinRoom{placeholder, "Eve", {}}, forged},
       {"room to create", Msg::CreateRoom{placeholder, 0, true, true, false, {}, {}, {}, {}, "Eve", {}}, forged},
-      {"nickname of a random join", Msg::JoinRandomRoom{{}, 0, placeholder, {}}, "Eve\xff" + std::string(forged.size() - 4, 'e')},
+      {"nickname of a random join", Msg::JoinRandomRoom{{}, 0, placeholder, {}},
+       "Eve\xff" + std::string(forged.size() - 4, 'e')},
       {"method", Msg::Rpc{7, RpcTarget::All, placeholder, {}}, forged},
       {"template", Msg::Instantiate{100001, placeholder, {}, {}, {}, false}, forged},
       {"level", Msg::LoadLevel{placeholder}, "Game\xc2\x9b" + std::string(forged.size() - 6, 'g')},
