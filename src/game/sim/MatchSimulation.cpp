@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/hash/StableHash.h"
+#include "game/bots/BotTemplates.h"
 #include "engine/core/Object.h"
 #include "game/combat/PlayerController.h"
 #include "game/frontend/ClientSession.h"
@@ -45,6 +46,7 @@ MatchSimulation::MatchSimulation(SimulationOptions options, Output output)
   for (int i = 0; i < options_.humans; ++i) {
     ClientSessionOptions session;
     session.name = "Player " + std::to_string(i + 1);
+    humans_.push_back(session.name);
     session.net.transport = service_->Link();
     session.net.clock = &service_->Clock();
     session.where = "the simulated room service";
@@ -123,6 +125,27 @@ uint64_t MatchSimulation::Hash() const {
   std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [viewId, position] : left) hash.Add(viewId).Add(position.x).Add(position.y);
   return hash.value();
+}
+
+std::vector<std::string> MatchSimulation::Participants() const {
+  std::vector<std::string> names = humans_;
+  if (const GameManager* gm = peers_.front()->match().instance) {
+    for (const NetPlayerPtr& bot : gm->bots) names.push_back(bot->name());
+  }
+  return names;
+}
+
+std::string MatchSimulation::TemplateOf(const std::string& name) const {
+  const BotTemplates& templates = BotTemplates::Default();
+  if (std::find(humans_.begin(), humans_.end(), name) != humans_.end()) return templates.autoplay;
+  const GameManager* gm = peers_.front()->match().instance;
+  if (!gm) return "";
+  for (size_t i = 0; i < gm->bots.size(); ++i) {
+    if (gm->bots[i]->name() != name) continue;
+    const BotTemplate* settings = templates.ForBot(static_cast<int>(i), gm->bots.front()->name());
+    return settings ? settings->name : "";
+  }
+  return "";
 }
 
 }  // namespace Orvane

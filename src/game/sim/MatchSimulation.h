@@ -53,6 +53,11 @@ class MatchSimulation {
   /// A fingerprint of the end as the first human's peer sees it: the rankings with each participant's kills and
   /// deaths, the draw flag, the match's length, and every combatant left with its position in the last frame.
   uint64_t Hash() const;
+  /// Every participant of the match by display name, the humans first.
+  std::vector<std::string> Participants() const;
+  /// The bot template that played the participant named `name` (a human plays by the autoplay template); empty
+  /// when it is no participant.
+  std::string TemplateOf(const std::string& name) const;
 
  private:
   /// Humans after the first join its room by name once it has one, one after the other.
@@ -62,6 +67,7 @@ class MatchSimulation {
   SimulationOptions options_;
   int map_ = 0;
   double seconds_ = 0.0;
+  std::vector<std::string> humans_;
   std::unique_ptr<SimulatedService> service_;
   std::vector<std::unique_ptr<ClientSession>> peers_;
 };
