@@ -14,12 +14,13 @@ Camera* Camera::Main(const Scene& scene) {
 
 Projection Camera::ProjectionFor(int width, int height) const {
   const Vec3 p = transform().position();
-  return Projection(Vec2(p.x, p.y), orthographicSize, width, height);
+  return Projection(Vec2(p.x, p.y) + renderOffset, orthographicSize, width, height);
 }
 
 Projection Camera::projection() const {
   const Renderer& renderer = app().renderer();
-  return ProjectionFor(renderer.width(), renderer.height());
+  const Vec3 p = transform().position();
+  return Projection(Vec2(p.x, p.y), orthographicSize, renderer.width(), renderer.height());
 }
 
 }  // namespace Engine

@@ -13,6 +13,9 @@ class Camera : public Component {
   /// Half the visible world height, in world units.
   float orthographicSize = 5.0f;
   Color backgroundColor{25, 28, 38, 255};
+  /// Moves what is drawn by this many world units without moving the camera (a shake). The point conversions
+  /// leave it out, so aiming through a shaking view stays steady.
+  Vec2 renderOffset{0.0f};
 
   /// The first active and enabled camera of the scene, or nullptr.
   static Camera* Main(const Scene& scene);

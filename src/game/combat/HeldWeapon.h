@@ -17,6 +17,8 @@ class HeldWeapon {
   virtual void RefillAmmo() = 0;
   /// Shots left.
   virtual int ammoLeft() const = 0;
+  /// How far the holder sees with this weapon (its sightRange): the match camera zooms out by it.
+  virtual float sightDistance() const = 0;
 };
 
 }  // namespace Orvane

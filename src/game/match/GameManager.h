@@ -148,6 +148,9 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   /// Sends "Emote" on the local combatant while it lives.
   void DoEmote(int id);
 
+  /// The shown map (the entry chosenMap of maps), or none.
+  GameMap* ChosenMap() const;
+
   /// Called by combatants at set-up and when destroyed.
   void AddPlayerController(PlayerController& controller);
   void RemovePlayerController(PlayerController& controller);
@@ -160,7 +163,6 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   void OnDisconnected(Net::DisconnectCause cause) override;
 
  private:
-  GameMap* ChosenMap() const;
   /// Takes a random point from the chosen map's list; logs `logName` + the index.
   bool TakeSpawnPoint(const char* logName, int& index, Engine::Vec3& position);
   void DecideEnd();

@@ -5,9 +5,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "game/GameContent.h"
 #include "game/bots/BotTemplates.h"
+#include "game/combat/CameraController.h"
 #include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
@@ -65,22 +65,30 @@ std::string ReadAiTemplate() {
   return root["AITemplate"].get<std::string>();
 }
 
-// The camera shows the whole playing area with this much around it, in world units.
-constexpr float kViewMargin = 1.0f;
-
-// Frames the map the stored "Map" shows (the first when that names none) until the match camera takes over.
-void AddCamera(Engine::Scene& scene, const GameManager& manager) {
+// The match camera rig, at the centre of the map the stored "Map" shows (the first when that names none), with
+// the settings of the match file's "camera" section.
+CameraController& AddCameraRig(Engine::Scene& scene, GameManager& manager, const Json* settings) {
   const int stored = scene.app().prefs().GetInt(StoredKeys::kMap);
   const GameMap* map = stored >= 0 && static_cast<size_t>(stored) < manager.maps.size() ? manager.maps[stored] : nullptr;
   if (!map && !manager.maps.empty()) map = manager.maps.front();
   Engine::Object& object = scene.CreateObject("Main Camera");
+  if (map) object.transform().SetPosition({map->boundOffset.x, map->boundOffset.y, 0.0f});
   auto& camera = object.AddComponent<Engine::Camera>();
   camera.backgroundColor = Engine::Color{12, 14, 26, 255};
-  if (!map) return;
-  object.transform().SetPosition({map->boundOffset.x, map->boundOffset.y, 0.0f});
-  const Engine::Renderer& screen = scene.app().renderer();
-  const float aspect = static_cast<float>(screen.width()) / static_cast<float>(std::max(1, screen.height()));
-  camera.orthographicSize = std::max(map->bounds.y, map->bounds.x / aspect) + kViewMargin;
+  auto& rig = object.AddComponent<CameraController>();
+  rig.theCamera = &camera;
+  std::string error;
+  if (settings && !CameraController::ReadSettings(*settings, rig, error)) {
+    Engine::Application::CurrentLog().Error("Match settings ", MatchScene::DefaultFile().string(), ": ", error);
+  }
+  camera.orthographicSize = rig.noPlayerZoom;
+  manager.hooks.giveCameraManager = [&rig](GameManager& gm) { rig.gm = &gm; };
+  manager.combat.setCameraTarget = [&rig](PlayerController& combatant) { rig.SetTarget(combatant); };
+  // The match interface's hurt flash will shake the view itself; until it exists a hurt local player shakes it.
+  manager.combat.hurtFlash = [&rig, &manager] {
+    if (manager.doCamShakesOnDamage) rig.DoShake(manager.camShakeAmount, manager.camShakeDuration);
+  };
+  return rig;
 }
 
 // The pools of data/pools.json whose templates exist; the others wait for the effects that bring them.
@@ -143,7 +151,8 @@ void MatchScene::Build(Engine::Scene& scene) {
     // A broken map keeps its place, so that the stored "Map" index names the same map on every peer.
     manager.maps.push_back(map ? &GameMap::Build(scene, *map, static_cast<int>(manager.maps.size())) : nullptr);
   }
-  AddCamera(scene, manager);
+  const std::optional<Json> settings = text ? JsonData::ParseObject(*text, error) : std::nullopt;
+  AddCameraRig(scene, manager, settings && settings->contains("camera") ? &(*settings)["camera"] : nullptr);
   AddPooler(scene);
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;

@@ -29,10 +29,12 @@ class CountingWeapon : public Engine::Component, public HeldWeapon {
   PlayerController* owner = nullptr;
   int shots = 0;
   int refills = 0;
+  float sight = 3.0f;
   void SetHolder(PlayerController& holder, GameManager&) override { owner = &holder; }
   void Shoot() override { ++shots; }
   void RefillAmmo() override { ++refills; }
   int ammoLeft() const override { return 10 - shots; }
+  float sightDistance() const override { return sight; }
 };
 
 /// A melee weapon with a fixed attack speed; counts swings and whether they were the attacker's own.
