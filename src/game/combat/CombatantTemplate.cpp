@@ -18,6 +18,7 @@
 #include "game/combat/FootstepsAudioManager.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
+#include "game/match/NewBehaviourScript.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
 #include "game/session/JsonData.h"
@@ -290,6 +291,12 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   player.UseHealthkitSFX = UseHealthkitSFX;
 
   for (const Node& node : children) BuildNode(scene, root.transform(), node, player);
+  // The arrow's pointer turns towards the next safe circle by itself.
+  if (player.DirectionArrow) {
+    if (Engine::Transform* pointer = player.DirectionArrow->transform().GetChild(0)) {
+      pointer->object().AddComponent<NewBehaviourScript>();
+    }
+  }
 
   // Child 0: the state machine and the skeleton it plays, which draws the look.
   Engine::Object& look = root.transform().GetChild(CombatantLayout::kLook)->object();

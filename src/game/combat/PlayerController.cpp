@@ -48,6 +48,9 @@ constexpr float kEffectSeconds = 1.0f;
 constexpr double kLandingAirTime = 0.1;
 // Copies' aim closes this share of the remaining gap per second.
 constexpr float kAimFollowRate = 15.0f;
+// A hit that arrives this many seconds after a health report may have crossed it on the way (two trips through
+// the service); beyond that the others applied both in the same order as this peer.
+constexpr double kHealthReportCrossing = 2.0;
 // Positions and aims further out than this are not used when no map says better.
 constexpr float kWorldLimit = 1e5f;
 
@@ -274,6 +277,8 @@ void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
   PlayRandomSound(hurtSFX);
   if (IsPlayerOurs() && gm->combat.hurtFlash) gm->combat.hurtFlash();
   lastDamageDealer = std::move(fromPlayer);
+  // A peer that applied this hit before a health report of ours arrived lost it to the report: report again.
+  if (IsMine() && Session(*this).ServerTime() - healthReportedAt_ < kHealthReportCrossing) ReportHealth();
 }
 
 void PlayerController::UpdateOthers(int curHealth) { health = curHealth; }
@@ -290,9 +295,17 @@ void PlayerController::OnTriggerExit2D(Engine::Collider2D& other) {
 }
 
 void PlayerController::OnTriggerStay2D(Engine::Collider2D& other) {
-  if (other.object().CompareTag(Tags::kDeadZone) && isPlayerColliding && gm && gm->deadZone && !gm->isGameOver &&
-      gm->gameStarted) {
+  if (!other.object().CompareTag(Tags::kDeadZone) || !isPlayerColliding || !gm || !gm->deadZone || gm->isGameOver ||
+      !gm->gameStarted) {
+    return;
+  }
+  // The controlling peer alone counts the damage and reports the health it leaves: each peer's copy stands
+  // somewhere else (copies glide behind the stream), so copies counting for themselves would disagree on health
+  // and on who died. A copy still notes that its last damage was its own, as the controller does.
+  if (IsMine()) {
     DeadZoned();
+  } else {
+    lastDamageDealer = OwnName();
   }
 }
 
@@ -301,9 +314,15 @@ void PlayerController::DeadZoned() {
   if (temphealthcount >= 1.0f) {
     health -= 1;
     temphealthcount = 0.0f;
+    ReportHealth();
   } else {
     temphealthcount += 0.1f;
   }
+}
+
+void PlayerController::ReportHealth() {
+  if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::Others, {int32_t{health}});
+  healthReportedAt_ = Session(*this).ServerTime();
 }
 
 // --- Health kits, pickups ------------------------------------------------------------------------------------

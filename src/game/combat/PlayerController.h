@@ -161,6 +161,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void Hurt(std::string fromPlayer, int value, bool gun);
   /// Remote call "UpdateOthers".
   void UpdateOthers(int curHealth);
+  /// Dead-zone damage, on the controlling peer: a point on every eleventh call, whose health goes to the
+  /// others as "UpdateOthers".
   void DeadZoned();
   void OwnerUseHealthKit();
   void UseHealthKit();
@@ -207,6 +209,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void StepTail(float dt);
   void Interpolate(float dt);
   void DetectDeath();
+  /// Sends this peer's health to the others' copies (controlling peer).
+  void ReportHealth();
 
   double curTime_ = 0.0;
   double curPosTime_ = 0.0;
@@ -221,6 +225,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   /// controller's.
   bool wasMine_ = false;
   std::string knownOwnerName_;
+  /// Service time of the last health report; hits soon after it are reported too.
+  double healthReportedAt_ = -1e9;
   std::weak_ptr<Engine::Object> weaponObject_;
   std::weak_ptr<Engine::Object> emoteObject_;
 };

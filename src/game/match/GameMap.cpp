@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/ShapeRenderer.h"
 #include "game/combat/JumpPad.h"
 #include "game/match/MapData.h"
@@ -65,6 +66,17 @@ void AddItemPoints(Engine::Scene& scene, Engine::Transform& parent, const char* 
   }
 }
 
+// Where dead-zone damage applies: the whole playing area and a margin, for whoever is outside the safe circle.
+void AddDeadZone(Engine::Scene& scene, Engine::Transform& parent, const MapData& data) {
+  Engine::Object& zone = scene.CreateObject(Tags::kDeadZone, &parent);
+  zone.SetTag(Tags::kDeadZone);
+  zone.SetLayer(Engine::LayerMask::kIgnoreRaycastLayer);  // ground probes and sight lines look through it
+  zone.transform().SetPosition({data.boundOffset.x, data.boundOffset.y, 0.0f});
+  auto& area = zone.AddComponent<Engine::BoxCollider2D>();
+  area.SetSize(2.0f * data.bounds + Engine::Vec2(2.0f * GameMap::kDeadZoneMargin));
+  area.SetTrigger(true);
+}
+
 }  // namespace
 
 bool GameMap::IsWithinReach(Engine::Vec2 point) const {
@@ -77,11 +89,13 @@ GameMap& GameMap::Build(Engine::Scene& scene, const MapData& data, int mapIndex)
   GameMap& map = root.AddComponent<GameMap>();
   map.bounds = data.bounds;
   map.boundOffset = data.boundOffset;
+  map.circle = data.circle;
   AddBlocks(scene, root.transform(), "Platform", kPlatformColor, data.platforms);
   AddBlocks(scene, root.transform(), "Wall", kWallColor, data.walls);
   AddJumpPads(scene, root.transform(), mapIndex, data.jumpPads);
   AddItemPoints(scene, root.transform(), "WeaponSpawnPoint", data.weaponSpawnPoints, map.weaponSpawnPoints);
   AddItemPoints(scene, root.transform(), "PowerUpSpawnPoint", data.powerUpSpawnPoints, map.powerUpSpawnPoints);
+  AddDeadZone(scene, root.transform(), data);
   map.spawnableWeapons = data.spawnableWeapons;
   map.spawnablePowerUps = data.spawnablePowerUps;
   for (size_t i = 0; i < data.playerSpawnPoints.size(); ++i) {

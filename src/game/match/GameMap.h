@@ -1,12 +1,14 @@
 #pragma once
 // One map of the match scene, on the root object of its hierarchy: the playing area, the player spawn points,
-// the item points and the items they offer; its platforms and walls are static box colliders on child objects,
-// its jump pads trigger boxes. The match manager shows one.
+// the item points and the items they offer, the damage circle's course; its platforms and walls are static box
+// colliders on child objects, its jump pads trigger boxes, and a "DeadZone" trigger box covers the playing area
+// and a margin around it. The match manager shows one.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
+#include "game/match/CircleSchedule.h"
 
 namespace Engine {
 class Scene;
@@ -44,12 +46,17 @@ class GameMap : public Engine::Component {
   Engine::Vec2 bounds{0.0f};
   /// Centre of the playing area.
   Engine::Vec2 boundOffset{0.0f};
+  /// How the damage circle shrinks on this map.
+  CircleSettings circle;
+  /// The "DeadZone" area reaches this far beyond the playing area on every side, in world units.
+  static constexpr float kDeadZoneMargin = 20.0f;
 
   /// Whether a point lies within kReach half extents of the playing area's centre on both axes.
   bool IsWithinReach(Engine::Vec2 point) const;
 
   /// Builds the map's objects in `scene`: the root with its GameMap, then platforms, walls, jump pads (scene
-  /// view ids from JumpPad::kFirstViewId + mapIndex * JumpPad::kViewIdsPerMap) and spawn points.
+  /// view ids from JumpPad::kFirstViewId + mapIndex * JumpPad::kViewIdsPerMap), item points, the dead zone and
+  /// spawn points.
   static GameMap& Build(Engine::Scene& scene, const MapData& data, int mapIndex = 0);
 };
 

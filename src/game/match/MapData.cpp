@@ -61,6 +61,52 @@ bool ReadJumpPads(const Json& root, std::vector<MapData::JumpPad>& out, std::str
   });
 }
 
+// A range of two numbers, low then high, neither negative.
+bool ReadRange(const Json& node, Engine::Vec2& out) {
+  Engine::Vec2 range(0.0f);
+  if (!ReadVec2(node, range) || !(range.x >= 0.0f) || !(range.y >= range.x)) return false;
+  out = range;
+  return true;
+}
+
+bool ReadCircle(const Json& root, MapData& map, std::string& error) {
+  CircleSettings& c = map.circle;
+  c.center = map.boundOffset;
+  c.areaMin = map.boundOffset - map.bounds;
+  c.areaMax = map.boundOffset + map.bounds;
+  if (!root.contains("damageCircle")) return true;
+  const Json& circle = root["damageCircle"];
+  const std::string context = "damageCircle";
+  if (!circle.is_object()) {
+    error = "\"damageCircle\" is not an object";
+    return false;
+  }
+  if (circle.contains("center") && !ReadVec2(circle["center"], c.center)) {
+    error = "damageCircle: \"center\" must be two numbers";
+    return false;
+  }
+  for (const auto& [field, range] : {std::pair{"stageShrink", &c.stageShrink}, std::pair{"stageWait", &c.stageWait}}) {
+    if (circle.contains(field) && !ReadRange(circle[field], *range)) {
+      error = context + ": \"" + field + "\" must be two numbers, low then high, not below 0";
+      return false;
+    }
+  }
+  const auto read = [&](const char* field, float& out) {
+    return JsonData::ReadOptional(circle, field, out, error, context);
+  };
+  if (!read("diameter", c.diameter) || !read("firstTargetDiameter", c.firstTargetDiameter) ||
+      !read("firstWait", c.firstWait) || !read("shrinkSpeed", c.shrinkSpeed) || !read("floorBelow", c.floorBelow) ||
+      !read("floorDiameter", c.floorDiameter)) {
+    return false;
+  }
+  if (!(c.diameter > 0.0f) || !(c.firstTargetDiameter > 0.0f) || !(c.floorDiameter > 0.0f) ||
+      !(c.shrinkSpeed > 0.0f) || !(c.firstWait >= 0.0f) || !(c.floorBelow >= 0.0f)) {
+    error = "damageCircle: the diameters and the speed must be positive, the first wait and the floor not negative";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<MapData> MapData::Parse(const std::string& json, std::string& error) {
@@ -97,7 +143,7 @@ std::optional<MapData> MapData::Parse(const std::string& json, std::string& erro
       !ReadItemPoints(root, "powerUpSpawnPoints", map.powerUpSpawnPoints, error) ||
       !JsonData::ReadOptional(root, "spawnableWeapons", map.spawnableWeapons, error) ||
       !JsonData::ReadOptional(root, "spawnablePowerUps", map.spawnablePowerUps, error) ||
-      !ReadJumpPads(root, map.jumpPads, error)) {
+      !ReadJumpPads(root, map.jumpPads, error) || !ReadCircle(root, map, error)) {
     return std::nullopt;
   }
   return map;

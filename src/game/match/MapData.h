@@ -1,13 +1,13 @@
 #pragma once
 // One map as content (data/maps/*.json): the playing area, the solid geometry, the player spawn points, the
-// item points with the items they offer, and the jump pads. The files also carry the safe circle that a later
-// part of the match reads.
+// item points with the items they offer, the jump pads and the course of the damage circle.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "game/match/CircleSchedule.h"
 
 namespace Orvane {
 
@@ -48,6 +48,9 @@ struct MapData {
   /// Power-up names.
   std::vector<std::string> spawnablePowerUps;
   std::vector<JumpPad> jumpPads;
+  /// "damageCircle": the safe circle's sizes, speeds and waits, scaled to the map; its target centres stay
+  /// within the playing area.
+  CircleSettings circle;
 
   /// Parses a map; on a fault returns nothing and sets `error` to a message naming the field.
   static std::optional<MapData> Parse(const std::string& json, std::string& error);

@@ -12,6 +12,7 @@
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
 #include "game/match/BotSpawner.h"
+#include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/match/MapData.h"
@@ -151,6 +152,7 @@ void MatchScene::Build(Engine::Scene& scene) {
     // A broken map keeps its place, so that the stored "Map" index names the same map on every peer.
     manager.maps.push_back(map ? &GameMap::Build(scene, *map, static_cast<int>(manager.maps.size())) : nullptr);
   }
+  DamageCircleSc::Build(scene);
   const std::optional<Json> settings = text ? JsonData::ParseObject(*text, error) : std::nullopt;
   AddCameraRig(scene, manager, settings && settings->contains("camera") ? &(*settings)["camera"] : nullptr);
   AddPooler(scene);

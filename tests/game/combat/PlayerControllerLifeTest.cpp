@@ -157,22 +157,18 @@ TEST(PlayerControllerLife, DeadZoneDamageIsOnePointOnEveryEleventhReport) {
   EXPECT_EQ(ann.lastDamageDealer, "Ann");
 }
 
-// Gives every peer a "SafeZone" box around `safe` and a "DeadZone" box over the whole map, as the damage
-// circle will; both on "Ignore Raycast" so that ground probes do not take them for ground.
+// Gives every peer a small "SafeZone" box around `safe` (on "Ignore Raycast", so that ground probes do not take
+// it for ground); the map's "DeadZone" covers the whole map.
 void AddZones(CombatFixture& f, Engine::Vec2 safe) {
   for (size_t p = 0; p < f.match.peerCount(); ++p) {
     f.On(p, [&] {
-      Engine::Scene& scene = f.peer(p).scene();
-      for (const auto& [tag, centre, size] : {std::tuple{"SafeZone", safe, Engine::Vec2(6, 6)},
-                                              std::tuple{"DeadZone", Engine::Vec2(0, 0), Engine::Vec2(200, 200)}}) {
-        Engine::Object& zone = scene.CreateObject(tag);
-        zone.SetTag(tag);
-        zone.SetLayer(2);
-        zone.transform().SetPosition({centre.x, centre.y, 0});
-        auto& box = zone.AddComponent<Engine::BoxCollider2D>();
-        box.SetSize(size);
-        box.SetTrigger(true);
-      }
+      Engine::Object& zone = f.peer(p).scene().CreateObject("SafeZone");
+      zone.SetTag("SafeZone");
+      zone.SetLayer(2);
+      zone.transform().SetPosition({safe.x, safe.y, 0});
+      auto& box = zone.AddComponent<Engine::BoxCollider2D>();
+      box.SetSize({6, 6});
+      box.SetTrigger(true);
       f.gm(p).deadZone = true;
     });
   }

@@ -89,16 +89,16 @@ TEST_F(MatchDumpTest, ScoresAndThePhaseFollowTheMatch) {
   EXPECT_EQ((*Named(dump["participants"], "Bo"))["deaths"], 2);
 }
 
-// Another subsystem's part, as pickups or the circle will add theirs.
-class CircleStandIn : public Engine::Component, public MatchDumpSource {
+// Another subsystem's part, as the pickups and the circle add theirs.
+class PartStandIn : public Engine::Component, public MatchDumpSource {
  public:
-  void AddToDump(Json& match) const override { match["circle"] = {{"radius", 12.5}}; }
+  void AddToDump(Json& match) const override { match["standIn"] = {{"radius", 12.5}}; }
 };
 
 TEST_F(MatchDumpTest, SourcesInTheSceneAddTheirParts) {
-  match_.On(0, [&] { match_.peer(0).scene().CreateObject("Circle").AddComponent<CircleStandIn>(); });
-  EXPECT_EQ(Dump(0)["circle"]["radius"], 12.5);
-  EXPECT_FALSE(Dump(1).contains("circle"));
+  match_.On(0, [&] { match_.peer(0).scene().CreateObject("StandIn").AddComponent<PartStandIn>(); });
+  EXPECT_EQ(Dump(0)["standIn"]["radius"], 12.5);
+  EXPECT_FALSE(Dump(1).contains("standIn"));
 }
 
 TEST_F(MatchDumpTest, WritesJsonToAFileInAFolderItMakes) {
