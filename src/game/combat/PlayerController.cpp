@@ -360,9 +360,18 @@ void PlayerController::healthoff() {
   if (weaponHandler) SetChildActive(*weaponHandler, CombatantLayout::kHolderWeaponGraphic, true);
 }
 
+bool PlayerController::FromMaster(const char* call) {
+  const NetworkView* netView = view();
+  NetSession& session = Session(*this);
+  if (!netView || netView->callSender() == session.client().MasterActor()) return true;
+  session.ReportPeerFault(netView->callSender(), std::string("\"") + call + "\" on " + object().name() +
+                                                     " from a peer that is not the master");
+  return false;
+}
+
 void PlayerController::GrabWeapon(int id, int getFromSpawnPoint) {
   const GameMap* map = ChosenMap();
-  if (!map) return;
+  if (!map || !FromMaster(Protocol::kGrabWeapon)) return;
   std::string weapon;
   if (getFromSpawnPoint != -1) {
     if (getFromSpawnPoint < 0 || static_cast<size_t>(getFromSpawnPoint) >= map->weaponSpawnPoints.size()) return;
@@ -386,7 +395,7 @@ void PlayerController::GrabWeapon(int id, int getFromSpawnPoint) {
 
 void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
   const GameMap* map = ChosenMap();
-  if (!map || !gm->combat.powerUp) return;
+  if (!map || !gm->combat.powerUp || !FromMaster(Protocol::kReceivePowerUp)) return;
   std::string name;
   if (getFromSpawnPoint == -1) {
     if (id < 0 || static_cast<size_t>(id) >= map->spawnablePowerUps.size()) return;

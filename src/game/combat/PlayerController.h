@@ -167,7 +167,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void OwnerUseHealthKit();
   void UseHealthKit();
   void healthoff();
-  /// Remote calls from a pickup, relayed by the service.
+  /// Remote calls from a pickup, relayed by the service; only the master hands out items, so a call another
+  /// peer sent is refused (logged as its fault).
   void GrabWeapon(int id, int getFromSpawnPoint);
   void ReceivePowerUp(int id, int getFromSpawnPoint);
   void Die(std::string killer);
@@ -209,6 +210,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void StepTail(float dt);
   void Interpolate(float dt);
   void DetectDeath();
+  /// Whether the remote call being delivered came from the master; logs it as the sender's fault otherwise.
+  bool FromMaster(const char* call);
   /// Sends this peer's health to the others' copies (controlling peer).
   void ReportHealth();
 

@@ -20,6 +20,7 @@
 namespace Orvane {
 
 class GameMap;
+class ItemSpawner;
 class PlayerControls;
 class PlayerController;
 
@@ -53,6 +54,8 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   float camShakeDuration = 0.0f;
   /// Calls into the match interface and camera (scene references that arrive with those classes).
   MatchHooks hooks;
+  /// The scene's item spawner (the pickups report to it).
+  ItemSpawner* itemSpawner = nullptr;
   /// The local player's controls, read by its combatant; none leaves it without input. Their mode is set from
   /// useMobileControls at Start.
   PlayerControls* controlsManager = nullptr;

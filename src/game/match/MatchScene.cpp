@@ -15,8 +15,11 @@
 #include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
+#include "game/match/ItemSpawner.h"
 #include "game/match/MapData.h"
 #include "game/match/MovementRelease.h"
+#include "game/match/PickupTemplates.h"
+#include "game/match/PowerUp.h"
 #include "game/session/CharacterCatalog.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
@@ -111,6 +114,28 @@ void AddPooler(Engine::Scene& scene) {
   }
 }
 
+// The item spawner with the settings of the match file's "itemSpawner" section and the power-up list; the
+// combatants learn what a power-up gives from it.
+void AddItemSpawner(Engine::Scene& scene, GameManager& manager, const Json* settings) {
+  auto& spawner = scene.CreateObject("ItemSpawner").AddComponent<ItemSpawner>();
+  spawner.gm = &manager;
+  manager.itemSpawner = &spawner;
+  std::string error;
+  if (settings && !ItemSpawner::ReadSettings(*settings, spawner, error)) {
+    Engine::Application::CurrentLog().Error("Match settings ", MatchScene::DefaultFile().string(), ": ", error);
+  }
+  if (auto list = PowerUp::LoadList(PowerUp::DefaultFile(), error)) {
+    spawner.powerUps = std::move(*list);
+  } else {
+    Engine::Application::CurrentLog().Error("Power-ups left out: ", error);
+  }
+  manager.combat.powerUp = [&spawner](const std::string& name) -> std::optional<PowerUpGift> {
+    const PowerUp* found = spawner.FindPowerUp(name);
+    if (!found) return std::nullopt;
+    return found->gift();
+  };
+}
+
 }  // namespace
 
 std::filesystem::path MatchScene::DefaultFile() { return DataPaths::Root() / "match.json"; }
@@ -154,7 +179,11 @@ void MatchScene::Build(Engine::Scene& scene) {
   }
   DamageCircleSc::Build(scene);
   const std::optional<Json> settings = text ? JsonData::ParseObject(*text, error) : std::nullopt;
-  AddCameraRig(scene, manager, settings && settings->contains("camera") ? &(*settings)["camera"] : nullptr);
+  const auto section = [&](const char* name) {
+    return settings && settings->contains(name) ? &(*settings)[name] : nullptr;
+  };
+  AddItemSpawner(scene, manager, section("itemSpawner"));
+  AddCameraRig(scene, manager, section("camera"));
   AddPooler(scene);
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
@@ -163,6 +192,7 @@ void MatchScene::Build(Engine::Scene& scene) {
 
 void MatchScene::Register(GameApplication& app) {
   app.scenes().Register(GameContent::kMatchScene, &MatchScene::Build);
+  PickupTemplates::Register(app);
 
   std::vector<std::string> templates{StoredKeys::kDefaultPlayerTemplate};
   std::vector<CharacterData> characters;

@@ -226,6 +226,16 @@ bool WriteGameStartTime(Net::RoomClient& client, double serviceTime) {
   return CheckServiceTime(serviceTime).empty() && Write(client, {{kGameStartTime, Net::Value(serviceTime)}});
 }
 
+bool WriteNextWeaponSpawn(Net::RoomClient& client, int point, double serviceTime) {
+  return client.IsMaster() && point >= 0 && CheckServiceTime(serviceTime).empty() &&
+         Write(client, {{NextWeaponSpawnKey(point), Net::Value(serviceTime)}});
+}
+
+bool WriteNextPowerUpSpawn(Net::RoomClient& client, int point, double serviceTime) {
+  return client.IsMaster() && point >= 0 && CheckServiceTime(serviceTime).empty() &&
+         Write(client, {{NextPowerUpSpawnKey(point), Net::Value(serviceTime)}});
+}
+
 bool WriteRankings(Net::RoomClient& client, const std::vector<std::string>& rankings, bool draw) {
   return Write(client, {{kRankings, Net::Value(rankings)}, {kDraw, Net::Value(draw)}});
 }

@@ -151,6 +151,9 @@ bool WriteBotScores(Net::RoomClient& client, const std::vector<BotScore>& scores
 bool WriteStarted(Net::RoomClient& client);
 bool WriteGameStartsIn(Net::RoomClient& client, double serviceTime);
 bool WriteGameStartTime(Net::RoomClient& client, double serviceTime);
+/// Master only: the service time at which weapon (power-up) point `point` spawns next.
+bool WriteNextWeaponSpawn(Net::RoomClient& client, int point, double serviceTime);
+bool WriteNextPowerUpSpawn(Net::RoomClient& client, int point, double serviceTime);
 /// "rankings" and "draw" in one update.
 bool WriteRankings(Net::RoomClient& client, const std::vector<std::string>& rankings, bool draw);
 

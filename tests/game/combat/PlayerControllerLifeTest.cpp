@@ -313,10 +313,17 @@ TEST(PlayerControllerLife, AGrabbedWeaponReplacesTheHeldOneAndSetsTheWeaponId) {
     EXPECT_EQ(f.WeaponOf(p, "Ann")->owner, &copy);
     EXPECT_EQ(copy.weaponHandler->childCount(), 2) << "the hand and the one weapon";
   }
-  f.Call(1, "Ann", "GrabWeapon", Net::RpcTarget::AllViaServer, {int32_t{4}, int32_t{-1}});
+  f.Call(0, "Ann", "GrabWeapon", Net::RpcTarget::AllViaServer, {int32_t{4}, int32_t{-1}});
   f.Step(20);
   EXPECT_EQ(ann.originalWeapon, "Rifle");
   EXPECT_EQ(ann.lastWeaponId, 4);
+  // Only the master hands out items: the same call from Bo's peer changes nothing anywhere.
+  f.Call(1, "Ann", "GrabWeapon", Net::RpcTarget::AllViaServer, {int32_t{0}, int32_t{-1}});
+  f.Call(1, "Ann", "ReceivePowerUp", Net::RpcTarget::AllViaServer, {int32_t{0}, int32_t{-1}});
+  const int kits = ann.curHealthCount;
+  f.Step(20);
+  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Combatant(p, "Ann")->originalWeapon, "Rifle") << "peer " << p;
+  EXPECT_EQ(ann.curHealthCount, kits);
 }
 
 TEST(PlayerControllerLife, AStreakIsCountedOnTheKillersPeerWithTheTableIndexClamped) {

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
+#include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
 #include "game/matchmaking/Connector.h"
 #include "game/session/NetworkView.h"
@@ -30,12 +31,13 @@ void StreamOrderProbe::OnSerializeState(StateStream& stream) {
 
 void QuickMatchFlow::SetUpPeer(GameApplication& app, const std::string& name, int requiredPlayers, StreamLog& log) {
   GameContent::Register(app);
-  // The probe goes after the combatant's own components, so it reads what it wrote in the same place.
+  // The probe goes after the combatant's own components, so it reads what it wrote in the same place; other
+  // networked objects (pickups) stream nothing.
   for (const std::string& templateName : app.templates().Names()) {
     Engine::TemplateRegistry::Builder build = *app.templates().Find(templateName);
     app.templates().Register(templateName, [build, &log](Engine::Object& root) {
       build(root);
-      root.AddComponent<StreamOrderProbe>(log);
+      if (root.GetComponent<PlayerController>()) root.AddComponent<StreamOrderProbe>(log);
     });
   }
   app.scenes().LoadSceneImmediately(GameContent::kMainMenuScene);

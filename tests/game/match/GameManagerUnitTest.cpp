@@ -255,13 +255,17 @@ TEST(MatchMapData, AMapBuildsStaticCollidersThatLeaveTheWorldWhileItIsHidden) {
   ASSERT_EQ(map.playerSpawnPoints.size(), 2u);
   EXPECT_EQ(map.playerSpawnPoints[1]->position(), Engine::Vec3(2, 1, 0));
   const auto colliders = map.object().GetComponentsInChildren<Engine::BoxCollider2D>();
-  ASSERT_EQ(colliders.size(), 2u);
+  ASSERT_EQ(colliders.size(), 3u) << "the platform, the wall and the dead zone";
   EXPECT_EQ(colliders[0]->size(), Engine::Vec2(20, 1));
   EXPECT_EQ(colliders[0]->transform().position(), Engine::Vec3(0, -3, 0));
   EXPECT_TRUE(colliders[0]->inWorld());
+  // The dead zone covers the playing area and a margin around it, as a trigger.
+  EXPECT_TRUE(colliders[2]->object().CompareTag("DeadZone"));
+  EXPECT_TRUE(colliders[2]->isTrigger());
+  EXPECT_EQ(colliders[2]->size(), Engine::Vec2(20, 10) + Engine::Vec2(2 * GameMap::kDeadZoneMargin));
+  EXPECT_EQ(colliders[2]->transform().position(), Engine::Vec3(1, 2, 0));
   map.object().SetActive(false);
-  EXPECT_FALSE(colliders[0]->inWorld());
-  EXPECT_FALSE(colliders[1]->inWorld());
+  for (const Engine::BoxCollider2D* collider : colliders) EXPECT_FALSE(collider->inWorld());
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ TEST_P(ProtectedWrites, AreRefusedAndTheMatchRunsOnTheMastersValues) {
     EXPECT_EQ(room.match.On(p, [&] { return room.match.gm(p)->GetPlayerList().size(); }), 3u);
     EXPECT_EQ(room.match.DeathsOf(p, "Ann"), 0);
     const Net::Hashtable& props = room.match.peer(p).net().client().RoomProperties();
-    for (const char* key : {P::kBotNames, P::kRankings, "NextWeaponSpawn0"}) EXPECT_EQ(props.count(key), 0u) << key;
+    for (const char* key : {P::kBotNames, P::kRankings}) EXPECT_EQ(props.count(key), 0u) << key;
+    // The master publishes the item schedule itself; Eve's time is not in it.
+    ASSERT_EQ(props.count(P::NextWeaponSpawnKey(0)), 1u);
+    EXPECT_NE(props.at(P::NextWeaponSpawnKey(0)), Net::Value(5.0));
     EXPECT_EQ(props.at(P::kIsInMatchmaking), Net::Value(true));
     for (const Net::Player& player : room.match.peer(p).net().client().Players()) {
       if (player.nickname == "Eve") continue;
