@@ -1,9 +1,10 @@
 // The damage circle in a match over the loopback: every peer shows the same circle at the same match time, the
-// circle and its marker carry the names, tags and scales the combatants read, the direction arrow turns to the
-// next circle, dead-zone damage leaves every peer with the same health and the same death, and the dump shows
-// the circle.
+// circle and its marker carry the names, tags and scales the combatants read, neither zone is ground, the
+// direction arrow turns to the next circle, dead-zone damage leaves every peer with the same health and the
+// same death, and the dump shows the circle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -12,7 +13,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/combat/CombatFixture.h"
+#include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
@@ -25,6 +29,7 @@ namespace Orvane {
 namespace {
 
 using Testing::CombatFixture;
+using Testing::PositionOf;
 
 const std::vector<std::string> kHumans{"Ann", "Bo"};
 constexpr int kFrames = 900;
@@ -84,6 +89,26 @@ TEST(DamageCircle, TheCircleAndItsMarkerCarryWhatTheCombatantsRead) {
   // Each stage starts at its own moment of the match clock, not of this peer's frames.
   EXPECT_EQ(circle.stage(), 0);
   EXPECT_NEAR(circle.shrinkTimer(), map.circle.firstWait - MatchTime(f, 0), 0.05);
+}
+
+TEST(DamageCircle, TheZonesAreNoGroundForTheGroundProbe) {
+  CombatFixture f(2);
+  ASSERT_TRUE(f.Start(kHumans));
+  PlayerController& ann = *f.Combatant(0, "Ann");
+  f.Place(0, "Ann", {-8.5f, -2.5f});  // above the first map's floor, inside both zones
+  f.Step(2);
+  MovementController& movement = *ann.movementController;
+  const Engine::Vec2 probe = PositionOf(ann) + movement.groundCheckerOffset;
+  std::vector<std::string> tags;
+  f.On(0, [&] {
+    for (Engine::Collider2D* c :
+         f.peer(0).scene().physics().OverlapCircleAll(probe, movement.groundCheckerRadius, Engine::LayerMask::Everything())) {
+      if (&c->transform().root() != &ann.transform().root()) tags.push_back(c->object().tag());
+    }
+  });
+  std::ranges::sort(tags);
+  EXPECT_EQ(tags, (std::vector<std::string>{"DeadZone", "SafeZone"})) << "the probe's circle lies in both zones";
+  EXPECT_FALSE(movement.isGrounded);
 }
 
 TEST(DamageCircle, EveryPeerShowsTheSameCircleAtTheSameMatchTime) {
