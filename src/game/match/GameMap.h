@@ -2,7 +2,7 @@
 // One map of the match scene, on the root object of its hierarchy: the playing area, the player spawn points,
 // the item points and the items they offer, the damage circle's course; its platforms and walls are static box
 // colliders on child objects, its jump pads trigger boxes, and a "DeadZone" trigger box covers the playing area
-// and a margin around it. The match manager shows one.
+// and far around it. The match manager shows one.
 #include <string>
 #include <vector>
 
@@ -48,8 +48,10 @@ class GameMap : public Engine::Component {
   Engine::Vec2 boundOffset{0.0f};
   /// How the damage circle shrinks on this map.
   CircleSettings circle;
-  /// The "DeadZone" area reaches this far beyond the playing area on every side, in world units.
-  static constexpr float kDeadZoneMargin = 20.0f;
+  /// The "DeadZone" area reaches this far beyond the playing area on every side, in world units: far more than
+  /// a combatant can thrust or fall before the dead zone's damage kills it, so that no one escapes the circle
+  /// by leaving the map.
+  static constexpr float kDeadZoneMargin = 10000.0f;
 
   /// Whether a point lies within kReach half extents of the playing area's centre on both axes.
   bool IsWithinReach(Engine::Vec2 point) const;

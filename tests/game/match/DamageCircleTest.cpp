@@ -224,6 +224,20 @@ TEST(DamageCircle, DeadZoneDamageLeavesEveryPeerWithTheSameHealthAndTheSameDeath
   }
 }
 
+TEST(DamageCircle, ACombatantThatFliesFarAboveTheMapStillTakesDeadZoneDamage) {
+  CombatFixture f(2);
+  ASSERT_TRUE(f.Start(kHumans));
+  const GameMap& map = *f.gm(0).ChosenMap();
+  const Engine::Vec2 farAbove = map.boundOffset + Engine::Vec2(0.0f, 40.0f * map.bounds.y);
+  for (int frame = 0; frame < 90; ++frame) {
+    f.Place(0, "Ann", farAbove);  // held there, as a combatant that keeps thrusting up would be
+    f.Step(1);
+  }
+  const PlayerController& ann = *f.Combatant(0, "Ann");
+  EXPECT_TRUE(ann.isPlayerColliding) << "out of the safe circle";
+  EXPECT_LT(ann.health, 100) << "still inside the dead zone";
+}
+
 TEST(DamageCircle, ACopyThatSeesItselfOutsideTakesNoDamageOfItsOwn) {
   CombatFixture f(2, Laggy());
   ASSERT_TRUE(f.Start(kHumans));
