@@ -36,6 +36,7 @@ class TestGun : public Engine::Component, public HeldWeapon {
   void Shoot() override {}
   void RefillAmmo() override {}
   int ammoLeft() const override { return ammo; }
+  float sightDistance() const override { return 0.0f; }
 };
 
 // A floor from x = -20 to 20 (top at y = 0), a match manager whose match runs, and combatants on it.
