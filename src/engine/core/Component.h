@@ -1,6 +1,8 @@
 #pragma once
 // A behaviour attached to an object, with the engine's lifecycle, delayed calls by name and timed routines.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/MethodTable.h"
 #include "engine/core/Routine.h"
@@ -13,6 +15,15 @@ class Scene;
 class Application;
 class Collider2D;
 struct Collision2D;
+
+/// The per-frame phases, as bits: a scene visits a component only in the phases its class overrides.
+namespace Phase {
+constexpr uint8_t kFixedUpdate = 1;
+constexpr uint8_t kUpdate = 2;
+constexpr uint8_t kLateUpdate = 4;
+/// Drawn by the renderer (set by Renderable).
+constexpr uint8_t kDraw = 8;
+}  // namespace Phase
 
 class Component {
  public:
@@ -31,6 +42,8 @@ class Component {
   bool isActiveAndEnabled() const;
   /// False once the object was torn down.
   bool alive() const { return !tornDown_; }
+  /// The Phase bits this component takes part in.
+  uint8_t phases() const { return phases_; }
 
   // Lifecycle, called by the engine.
   virtual void Awake() {}
@@ -71,6 +84,8 @@ class Component {
 
  protected:
   Component() = default;
+  /// For bases whose components the renderer draws.
+  explicit Component(uint8_t phases) : phases_(phases) {}
 
  private:
   friend class Object;
@@ -85,6 +100,20 @@ class Component {
   bool enableReported_ = false;
   bool started_ = false;
   bool tornDown_ = false;
+  uint8_t phases_ = 0;
 };
+
+/// The per-frame phases that `T` overrides. The overrides must be public, so that they can be told apart here.
+template <class T>
+constexpr uint8_t PhasesOf() {
+  static_assert(requires { &T::FixedUpdate; &T::Update; &T::LateUpdate; },
+                "a component's FixedUpdate, Update and LateUpdate must be public");
+  using Plain = void (Component::*)();
+  uint8_t phases = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) phases |= Phase::kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) phases |= Phase::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) phases |= Phase::kLateUpdate;
+  return phases;
+}
 
 }  // namespace Engine

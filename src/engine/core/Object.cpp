@@ -50,10 +50,12 @@ void Object::PropagateActivation(bool active) {
   }
 }
 
-void Object::Attach(std::unique_ptr<Component> component) {
+void Object::Attach(std::unique_ptr<Component> component, uint8_t phases) {
   component->object_ = this;
+  component->phases_ |= phases;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  scene_.Enlist(ref, sequence_, static_cast<uint32_t>(components_.size() - 1));
   if (scene_.constructing()) {
     scene_.QueueAwake(ref);
   } else if (activeInHierarchy()) {

@@ -52,7 +52,7 @@ class Object : public std::enable_shared_from_this<Object> {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *component;
-    Attach(std::move(component));
+    Attach(std::move(component), PhasesOf<T>());
     return ref;
   }
 
@@ -115,7 +115,7 @@ class Object : public std::enable_shared_from_this<Object> {
     for (const Transform* child : transform_.children()) child->object().CollectInChildren(out, includeInactive);
   }
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, uint8_t phases);
   void PropagateActivation(bool active);
 
   Scene& scene_;
@@ -125,6 +125,8 @@ class Object : public std::enable_shared_from_this<Object> {
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
   bool tornDown_ = false;
+  // Creation number in the scene: the phases visit objects in this order.
+  uint64_t sequence_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -30,6 +30,7 @@ PhysicsWorld& Scene::physics() {
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
   auto object = std::make_shared<Object>(*this, std::move(name));
+  object->sequence_ = nextObjectSequence_++;
   objects_.push_back(object);
   if (parent) object->transform().SetParent(parent, false);
   return *object;
@@ -97,14 +98,40 @@ void Scene::UpdateClock() {
   clock_.frame = app_.time().frameCount;
 }
 
+void Scene::Enlist(Component& component, uint64_t objectSequence, uint32_t index) {
+  const uint8_t phases = component.phases();
+  if (phases & Phase::kFixedUpdate) fixedUpdates_.Add(component, objectSequence, index);
+  if (phases & Phase::kUpdate) updates_.Add(component, objectSequence, index);
+  if (phases & Phase::kLateUpdate) lateUpdates_.Add(component, objectSequence, index);
+  if (phases & Phase::kDraw) drawables_.Add(component, objectSequence, index);
+}
+
+void Scene::EraseTornDownFromPhases() {
+  for (PhaseList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &drawables_}) list->EraseTornDown();
+}
+
 template <class F>
-void Scene::ForEachRunnable(F&& f) {
-  std::vector<Component*> runnable;
-  for (const auto& object : objects_) {
-    if (!object->alive() || !object->activeInHierarchy()) continue;
-    for (const auto& component : object->components()) {
-      if (component->started_ && component->enabled_) runnable.push_back(component.get());
+void Scene::ForEachRunnable(const PhaseList& phase, F&& f) {
+  // The phase runs over the components runnable as it begins. A phase run from inside another (a handler
+  // ticking the scene) takes a buffer of its own.
+  std::vector<Component*> nested;
+  std::vector<Component*>& runnable = phaseDepth_ == 0 ? runnable_ : nested;
+  ++phaseDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{phaseDepth_};
+  runnable.clear();
+  const Object* last = nullptr;
+  bool lastActive = false;
+  for (const PhaseList::Entry& entry : phase.entries()) {
+    Component* component = entry.component;
+    if (!component->started_ || !component->enabled_ || component->tornDown_) continue;
+    if (component->object_ != last) {
+      last = component->object_;
+      lastActive = last->alive() && last->activeInHierarchy();
     }
+    if (lastActive) runnable.push_back(component);
   }
   // An object deactivated or disabled by an earlier handler of this phase is skipped.
   for (Component* component : runnable) {
@@ -113,30 +140,33 @@ void Scene::ForEachRunnable(F&& f) {
 }
 
 void Scene::RunPendingStarts() {
-  std::vector<Component*> waiting;
+  // The batch and the waiting list swap buffers with the queue, so that their room is kept between frames.
+  startWaiting_.clear();
   int passes = 0;
   while (!pendingStart_.empty() && passes++ < kMaxPhasePasses) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* component : batch) {
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* component = startBatch_[i];
       if (component->tornDown_ || component->started_) continue;
       if (component->enabled_ && component->object().activeInHierarchy()) {
         component->started_ = true;
         component->Start();
       } else {
-        waiting.push_back(component);
+        startWaiting_.push_back(component);
       }
     }
   }
-  pendingStart_.insert(pendingStart_.end(), waiting.begin(), waiting.end());
+  pendingStart_.insert(pendingStart_.end(), startWaiting_.begin(), startWaiting_.end());
+  startWaiting_.clear();
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+  ForEachRunnable(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachRunnable([](Component& c) { c.Update(); });
+  ForEachRunnable(updates_, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunDelayedCallsAndRoutines() {
@@ -146,7 +176,7 @@ void Scene::RunDelayedCallsAndRoutines() {
 }
 
 void Scene::RunLateUpdate() {
-  ForEachRunnable([](Component& c) { c.LateUpdate(); });
+  ForEachRunnable(lateUpdates_, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::RunEndOfFrame() {
@@ -164,14 +194,17 @@ void Scene::ProcessDestruction() {
   }
   std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.object.expired(); });
 
+  if (pendingDestroy_.empty()) return;
   int passes = 0;
   while (!pendingDestroy_.empty() && passes++ < kMaxPhasePasses) {
-    std::vector<std::weak_ptr<Object>> batch;
-    batch.swap(pendingDestroy_);
-    for (auto& weak : batch) {
+    destroyBatch_.clear();
+    destroyBatch_.swap(pendingDestroy_);
+    for (auto& weak : destroyBatch_) {
       if (auto object = weak.lock(); object && object->alive()) TearDown(*object);
     }
   }
+  destroyBatch_.clear();
+  EraseTornDownFromPhases();
   std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
 }
 
@@ -211,6 +244,7 @@ void Scene::Unload() {
     if (roots.empty()) break;
     for (Object* root : roots) TearDown(*root);
   }
+  EraseTornDownFromPhases();
   std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
   pendingStart_.clear();
   pendingAwake_.clear();

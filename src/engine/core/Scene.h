@@ -7,6 +7,7 @@
 
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Object.h"
+#include "engine/core/PhaseList.h"
 #include "engine/core/RoutineScheduler.h"
 
 namespace Engine {
@@ -56,6 +57,8 @@ class Scene {
   /// Every object, in creation order (torn-down ones are removed at the end of the frame).
   const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
   std::vector<Object*> RootObjects() const;
+  /// The components the renderer draws, in creation order (any state: the renderer skips the inactive ones).
+  const PhaseList& drawables() const { return drawables_; }
 
   PhysicsWorld& physics();
   bool hasPhysics() const { return physics_ != nullptr; }
@@ -96,16 +99,29 @@ class Scene {
   friend class Component;
 
   void QueueAwake(Component& component) { pendingAwake_.push_back(&component); }
+  void Enlist(Component& component, uint64_t objectSequence, uint32_t index);
   void QueueStart(Component& component) { pendingStart_.push_back(&component); }
   void TearDown(Object& object);
   void UpdateClock();
   template <class F>
-  void ForEachRunnable(F&& f);
+  void ForEachRunnable(const PhaseList& phase, F&& f);
+  void EraseTornDownFromPhases();
 
   Application& app_;
   std::string name_;
   int buildIndex_;
   std::vector<std::shared_ptr<Object>> objects_;
+  uint64_t nextObjectSequence_ = 0;
+  PhaseList fixedUpdates_;
+  PhaseList updates_;
+  PhaseList lateUpdates_;
+  PhaseList drawables_;
+  // Reused from frame to frame, so that the steady frame does not allocate.
+  std::vector<Component*> runnable_;
+  int phaseDepth_ = 0;
+  std::vector<Component*> startBatch_;
+  std::vector<Component*> startWaiting_;
+  std::vector<std::weak_ptr<Object>> destroyBatch_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<std::weak_ptr<Object>> pendingDestroy_;

@@ -6,8 +6,13 @@
 namespace Engine {
 
 Camera* Camera::Main(const Scene& scene) {
-  for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
-    if (camera->enabled()) return camera;
+  // Asked every frame: walks the objects without collecting them.
+  for (const auto& object : scene.objects()) {
+    if (!object->alive() || !object->activeInHierarchy()) continue;
+    for (const auto& component : object->components()) {
+      auto* camera = dynamic_cast<Camera*>(component.get());
+      if (camera && camera->enabled()) return camera;
+    }
   }
   return nullptr;
 }

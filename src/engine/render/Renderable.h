@@ -16,6 +16,9 @@ class Renderable : public Component {
   virtual bool screenSpace() const { return false; }
   /// Draws the component; `projection` is the main camera's (screen-space widgets ignore it).
   virtual void Draw(Painter& painter, const Projection& projection) const = 0;
+
+ protected:
+  Renderable() : Component(Phase::kDraw) {}
 };
 
 }  // namespace Engine

@@ -228,22 +228,35 @@ void SdlRenderer::Render(Scene& scene) {
   SDL_RenderFillRect(target, &viewRect);
   SDL_RenderSetClipRect(target, &viewRect);
 
-  std::vector<const Renderable*> world;
-  std::vector<const Renderable*> screen;
-  for (const Renderable* r : scene.FindObjectsOfType<Renderable>()) {
-    if (r->enabled()) (r->screenSpace() ? screen : world).push_back(r);
+  // Lower sorting orders first, ties in creation order (the drawables list is in creation order).
+  world_.clear();
+  screen_.clear();
+  const Object* last = nullptr;
+  bool lastActive = false;
+  for (const PhaseList::Entry& entry : scene.drawables().entries()) {
+    const Component* component = entry.component;
+    if (&component->object() != last) {
+      last = &component->object();
+      lastActive = last->alive() && last->activeInHierarchy();
+    }
+    if (!lastActive || !component->enabled()) continue;
+    const auto* r = static_cast<const Renderable*>(component);
+    auto& group = r->screenSpace() ? screen_ : world_;
+    group.push_back({r->sortingOrder, group.size(), r});
   }
-  const auto byOrder = [](const Renderable* a, const Renderable* b) { return a->sortingOrder < b->sortingOrder; };
-  std::stable_sort(world.begin(), world.end(), byOrder);
-  std::stable_sort(screen.begin(), screen.end(), byOrder);
+  const auto byOrder = [](const Queued& a, const Queued& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.place < b.place;
+  };
+  std::sort(world_.begin(), world_.end(), byOrder);
+  std::sort(screen_.begin(), screen_.end(), byOrder);
   if (camera && frame_.scale() > 0.0f) {
     const Projection projection = camera->ProjectionFor(width_, height_);
-    for (const Renderable* r : world) r->Draw(*this, projection);
+    for (const Queued& q : world_) q.renderable->Draw(*this, projection);
   }
   // Pixels map to themselves: centre on the middle of the screen, half height = half the pixels.
   const Projection pixels(Vec2(width_ * 0.5f, height_ * 0.5f), height_ * 0.5f, width_, height_);
   if (frame_.scale() > 0.0f) {
-    for (const Renderable* r : screen) r->Draw(*this, pixels);
+    for (const Queued& q : screen_) q.renderable->Draw(*this, pixels);
   }
   SDL_RenderSetClipRect(target, nullptr);
 
@@ -295,13 +308,13 @@ void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
     SDL_RenderFillRect(renderer_.get(), &target);
     return;
   }
-  std::vector<SDL_Vertex> vertices;
-  vertices.reserve(points.size());
+  std::vector<SDL_Vertex>& vertices = vertices_;
+  vertices.clear();
   for (Vec2 p : points) vertices.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
   // Zig-zag across the polygon rather than a fan from one corner: the software rasteriser walks each
   // triangle's bounding box, and a fan's long slivers would make it walk the whole shape many times.
-  std::vector<int> indices;
-  indices.reserve((points.size() - 2) * 3);
+  std::vector<int>& indices = indices_;
+  indices.clear();
   int lo = 0;
   int hi = static_cast<int>(points.size()) - 1;
   for (bool advanceLo = true; hi - lo >= 2; advanceLo = !advanceLo) {
@@ -322,8 +335,10 @@ void SdlRenderer::StrokePolyline(std::span<const Vec2> points, bool closed, floa
   if (n < 2) return;
   const float half = thickness * 0.5f;
   const size_t segments = closed ? n : n - 1;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  std::vector<SDL_Vertex>& vertices = vertices_;
+  std::vector<int>& indices = indices_;
+  vertices.clear();
+  indices.clear();
   for (size_t i = 0; i < segments; ++i) {
     const Vec2 a = points[i];
     const Vec2 b = points[(i + 1) % n];

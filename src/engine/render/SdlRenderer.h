@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/input/ScreenMapping.h"
 #include "engine/render/Letterbox.h"
@@ -16,6 +17,8 @@
 #include "engine/render/TextureCache.h"
 
 namespace Engine {
+
+class Renderable;
 
 struct SdlRendererOptions {
   /// The screen, in pixels: what cameras and widgets draw in, and the window's first size.
@@ -106,6 +109,16 @@ class SdlRenderer final : public Renderer, public Painter {
   std::unique_ptr<TextCache> text_;
   bool keepFrames_ = false;
   int framesDrawn_ = 0;
+  // Kept between frames, so that drawing a frame does not allocate.
+  struct Queued {
+    int sortingOrder;
+    size_t place;
+    const Renderable* renderable;
+  };
+  std::vector<Queued> world_;
+  std::vector<Queued> screen_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
 };
 
 }  // namespace Engine

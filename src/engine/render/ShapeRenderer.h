@@ -20,7 +20,9 @@ class ShapeRenderer : public Renderable {
   void Draw(Painter& painter, const Projection& projection) const override;
 
  private:
-  std::vector<Vec2> LocalOutline(float pixelsPerUnit) const;
+  void LocalOutline(float pixelsPerUnit, std::vector<Vec2>& out) const;
+
+  mutable std::vector<Vec2> outline_;  // kept between frames, so that drawing does not allocate
 };
 
 }  // namespace Engine

@@ -7,7 +7,7 @@ namespace Engine {
 void SpriteRenderer::Draw(Painter& painter, const Projection& projection) const {
   if (sprite.empty()) return;
   const Vec3 scale = transform().lossyScale();
-  ImageDraw image;
+  ImageDraw& image = image_;
   image.path = sprite;
   image.center = projection.WorldToScreen(Vec2(transform().position()));
   image.size = Vec2(size.x * std::abs(scale.x), size.y * std::abs(scale.y)) * projection.pixelsPerUnit();

@@ -13,6 +13,9 @@ class SpriteRenderer : public Renderable {
   bool flipX = false;
 
   void Draw(Painter& painter, const Projection& projection) const override;
+
+ private:
+  mutable ImageDraw image_;  // kept between frames, so that its path is not copied anew each frame
 };
 
 }  // namespace Engine

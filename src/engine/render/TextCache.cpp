@@ -10,14 +10,17 @@ namespace Engine {
 namespace {
 constexpr int kMaxPixelSize = 512;
 
-std::string CacheKey(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, bool bold) {
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(static_cast<int>(alignment));
+// Written into `key`, whose room is kept from call to call.
+void CacheKey(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, bool bold, std::string& key) {
+  key.clear();
+  key += std::to_string(pixelSize);
+  key += bold ? 'b' : 'r';
+  key += static_cast<char>('0' + static_cast<int>(alignment));
   for (const auto& run : runs) {
     key += '\x1f';
     key.append(reinterpret_cast<const char*>(&run.color), 3);  // rgb: the block's alpha is applied when drawn
     key += run.text;
   }
-  return key;
 }
 
 struct Piece {
@@ -60,9 +63,9 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
 const TextCache::Block& TextCache::Get(const std::vector<TextRun>& runs, float pixelSize, TextAlignment alignment,
                                        bool bold) {
   const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxPixelSize);
-  const std::string key = CacheKey(runs, size, alignment, bold);
-  auto it = blocks_.find(key);
-  if (it == blocks_.end()) it = blocks_.emplace(key, Rasterise(runs, size, alignment, bold)).first;
+  CacheKey(runs, size, alignment, bold, key_);
+  auto it = blocks_.find(key_);
+  if (it == blocks_.end()) it = blocks_.emplace(key_, Rasterise(runs, size, alignment, bold)).first;
   it->second.lastUsedFrame = frame_;
   return it->second;
 }

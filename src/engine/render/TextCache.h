@@ -42,6 +42,7 @@ class TextCache {
   std::filesystem::path fontDir_;
   std::map<std::pair<int, bool>, SdlPtr<TTF_Font>> fonts_;
   std::unordered_map<std::string, Block> blocks_;
+  std::string key_;
   int frame_ = 0;
   int rasterised_ = 0;
 };

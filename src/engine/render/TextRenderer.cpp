@@ -8,8 +8,7 @@ namespace Engine {
 
 void TextRenderer::Draw(Painter& painter, const Projection& projection) const {
   if (text.empty()) return;
-  TextDraw draw;
-  draw.runs = TextMarkup::Parse(text, color);
+  TextDraw& draw = draw_.For(text, color);
   draw.anchor = projection.WorldToScreen(Vec2(transform().position()));
   draw.pixelSize = fontSize * std::abs(transform().lossyScale().y) * projection.pixelsPerUnit();
   draw.alignment = alignment;

@@ -3,6 +3,7 @@
 // units scaled by the transform.
 #include <string>
 
+#include "engine/render/CachedTextDraw.h"
 #include "engine/render/Renderable.h"
 
 namespace Engine {
@@ -15,6 +16,9 @@ class TextRenderer : public Renderable {
   bool bold = false;
 
   void Draw(Painter& painter, const Projection& projection) const override;
+
+ private:
+  mutable CachedTextDraw draw_;
 };
 
 }  // namespace Engine

@@ -17,8 +17,7 @@ void UIButton::Draw(Painter& painter, const Projection&) const {
   const Color fill = !interactable ? disabledColor : pressed_ ? pressedColor : color;
   painter.FillConvex(corners, fill);
   if (label.empty()) return;
-  TextDraw text;
-  text.runs = TextMarkup::Parse(label, labelColor);
+  TextDraw& text = labelDraw_.For(label, labelColor);
   text.anchor = rect.center();
   text.pixelSize = fontSize;
   text.alpha = fill.a / 255.0f;

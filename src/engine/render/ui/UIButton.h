@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/CachedTextDraw.h"
 #include "engine/render/ui/UIWidget.h"
 
 namespace Engine {
@@ -32,6 +33,7 @@ class UIButton : public UIWidget {
  private:
   std::vector<std::function<void()>> listeners_;
   bool pressed_ = false;
+  mutable CachedTextDraw labelDraw_;
 };
 
 }  // namespace Engine

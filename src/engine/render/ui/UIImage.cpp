@@ -7,7 +7,7 @@ void UIImage::Draw(Painter& painter, const Projection&) const {
   if (fill <= 0.0f) return;
   const ScreenRect rect = RectOn(painter.width(), painter.height());
   if (!sprite.empty()) {
-    ImageDraw image;
+    ImageDraw& image = image_;
     image.path = sprite;
     image.center = rect.center();
     image.size = rect.size;

@@ -12,6 +12,9 @@ class UIImage : public UIWidget {
   float fillAmount = 1.0f;
 
   void Draw(Painter& painter, const Projection& projection) const override;
+
+ private:
+  mutable ImageDraw image_;  // kept between frames, so that its path is not copied anew each frame
 };
 
 }  // namespace Engine

@@ -5,8 +5,7 @@ namespace Engine {
 void UIText::Draw(Painter& painter, const Projection&) const {
   if (text.empty()) return;
   const ScreenRect rect = RectOn(painter.width(), painter.height());
-  TextDraw draw;
-  draw.runs = TextMarkup::Parse(text, color);
+  TextDraw& draw = draw_.For(text, color);
   draw.pixelSize = fontSize;
   draw.alignment = alignment;
   draw.bold = bold;

@@ -2,6 +2,7 @@
 // Text with colour markup laid out in the widget's rectangle: aligned horizontally, centred vertically.
 #include <string>
 
+#include "engine/render/CachedTextDraw.h"
 #include "engine/render/ui/UIWidget.h"
 
 namespace Engine {
@@ -16,6 +17,9 @@ class UIText : public UIWidget {
   bool bold = false;
 
   void Draw(Painter& painter, const Projection& projection) const override;
+
+ private:
+  mutable CachedTextDraw draw_;
 };
 
 }  // namespace Engine
