@@ -1,6 +1,6 @@
 #pragma once
-// Loaded animation data shared by path: many combatants wear one rig, so it is read once while any uses it.
-// Holds immutable data only; an entry goes when its last user lets go of it.
+// Loaded animation data shared by path: many combatants wear one rig, so it is read once per process (through
+// ContentCache) and shared by every scene and object that uses it.
 #include <filesystem>
 #include <memory>
 #include <string>

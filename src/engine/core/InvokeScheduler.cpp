@@ -49,39 +49,42 @@ bool InvokeScheduler::IsPending(const Component& owner, const std::string& metho
 }
 
 void InvokeScheduler::RunDue(double now) {
+  // Cancelled calls go here too, so that calls scheduled and cancelled frame after frame do not pile up.
+  std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
   // Calls scheduled by the handlers below wait for a later frame.
   const uint64_t firstNew = nextOrder_;
   for (auto& entry : entries_) entry.ranThisFrame = false;
   for (int pass = 0; pass < kMaxRepeatsPerFrame; ++pass) {
-    std::vector<size_t> due;
+    due_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
       const Entry& entry = entries_[i];
       if (!entry.cancelled && !entry.ranThisFrame && Time::Reached(now, entry.due) && entry.order < firstNew) {
-        due.push_back(i);
+        due_.push_back({entry.due, entry.order, i});
       }
     }
-    if (due.empty()) break;
-    std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-      return entries_[a].due != entries_[b].due ? entries_[a].due < entries_[b].due
-                                                : entries_[a].order < entries_[b].order;
+    if (due_.empty()) break;
+    // Earliest first, then in the order they were scheduled.
+    std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    // Copy what is needed before calling: handlers may schedule (and so reallocate) more calls.
-    std::vector<Entry> batch;
-    for (size_t i : due) batch.push_back(entries_[i]);
-    for (const Entry& call : batch) {
-      auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == call.order; });
-      if (it == entries_.end() || it->cancelled) continue;
-      if (!it->repeating) {
-        it->cancelled = true;
-      } else if (it->interval > 0.0) {
-        it->due += it->interval;
+    // Within a pass entries are only appended or marked cancelled, so their places hold.
+    for (const Due& call : due_) {
+      Entry& entry = entries_[call.index];
+      if (entry.cancelled) continue;
+      if (!entry.repeating) {
+        entry.cancelled = true;
+      } else if (entry.interval > 0.0) {
+        entry.due += entry.interval;
       } else {
-        it->ranThisFrame = true;  // no interval: once per frame
+        entry.ranThisFrame = true;  // no interval: once per frame
       }
-      const CallStatus status = call.owner->methods().Call(call.method, {});
+      // Copied before calling: handlers may schedule (and so reallocate) more calls. The buffer keeps its room.
+      Component* owner = entry.owner;
+      calling_.assign(entry.method);
+      const CallStatus status = owner->methods().Call(calling_, {});
       if (status != CallStatus::Ok) {
-        Application::CurrentLog().Error("Trying to Invoke method: ", call.owner->object().name(), ".", call.method,
-                             " couldn't be called (", CallStatusName(status), ").");
+        Application::CurrentLog().Error("Trying to Invoke method: ", owner->object().name(), ".", calling_,
+                                        " couldn't be called (", CallStatusName(status), ").");
       }
     }
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });

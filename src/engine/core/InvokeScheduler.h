@@ -37,6 +37,14 @@ class InvokeScheduler {
 
   std::vector<Entry> entries_;
   uint64_t nextOrder_ = 0;
+  // Kept between frames, so that running due calls does not allocate.
+  struct Due {
+    double due;
+    uint64_t order;
+    size_t index;
+  };
+  std::vector<Due> due_;
+  std::string calling_;
 };
 
 }  // namespace Engine

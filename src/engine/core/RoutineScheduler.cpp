@@ -63,8 +63,7 @@ void RoutineScheduler::Sweep() {
 
 void RoutineScheduler::ResumeDue(const RoutineClock& clock) {
   // Routines started during this pass wait for their own moment; only those present now are looked at.
-  std::vector<Entry*> present;
-  for (auto& entry : entries_) present.push_back(entry.get());
+  std::vector<Entry*>& present = TakePresent();
   for (Entry* entry : present) {
     if (entry->stopped) continue;
     const RoutineWait& wait = entry->wait;
@@ -83,12 +82,17 @@ void RoutineScheduler::ResumeDue(const RoutineClock& clock) {
 }
 
 void RoutineScheduler::ResumeEndOfFrame(const RoutineClock&) {
-  std::vector<Entry*> present;
-  for (auto& entry : entries_) present.push_back(entry.get());
+  std::vector<Entry*>& present = TakePresent();
   for (Entry* entry : present) {
     if (!entry->stopped && entry->wait.kind == WaitKind::EndOfFrame) Resume(*entry);
   }
   Sweep();
+}
+
+std::vector<RoutineScheduler::Entry*>& RoutineScheduler::TakePresent() {
+  present_.clear();
+  for (auto& entry : entries_) present_.push_back(entry.get());
+  return present_;
 }
 
 size_t RoutineScheduler::CountOf(const Component& owner) const {

@@ -36,10 +36,13 @@ class RoutineScheduler {
 
   void Resume(Entry& entry);
   void Sweep();
+  /// The routines present now, in a buffer kept between frames.
+  std::vector<Entry*>& TakePresent();
 
   std::vector<std::unique_ptr<Entry>> entries_;
   RoutineId nextId_ = 1;
   int resumeDepth_ = 0;
+  std::vector<Entry*> present_;
 };
 
 }  // namespace Engine

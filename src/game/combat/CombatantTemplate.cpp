@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonRenderer.h"
@@ -243,7 +244,7 @@ void CombatantTemplate::Register(GameApplication& app, const std::vector<std::st
   const auto shared = std::make_shared<const CombatantTemplate>(std::move(*loaded));
   std::shared_ptr<const Engine::AnimatorController> controller;
   if (!shared->animator.empty()) {
-    controller = Engine::AnimatorController::Load(DataPaths::Root() / shared->animator, error);
+    controller = Engine::AnimationLibrary::Controller(DataPaths::Root() / shared->animator, error);
     if (!controller) Engine::Application::CurrentLog().Error("Combatants animate without a state machine: ", error);
   }
   const auto looks = std::make_shared<const std::vector<CharacterData>>(characters);

@@ -2,10 +2,12 @@
 // Reading the game's JSON content files with errors that name the file and the field.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "engine/core/ContentCache.h"
 #include "engine/math/Mathf.h"
 
 namespace Orvane::JsonData {
@@ -42,14 +44,24 @@ bool ReadEach(const Json& root, const char* field, std::string& error,
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error);
 
 /// Reads the file and hands its text to `parse(text, error)`; a failure's message starts with the file name.
+/// The file is parsed once per process (Engine::ContentCache); each call gets its own copy of the value.
 template <class Parse>
 auto LoadFile(const std::filesystem::path& file, std::string& error, Parse parse)
     -> decltype(parse(std::string(), error)) {
-  const std::optional<std::string> text = ReadFile(file, error);
-  if (!text) return std::nullopt;
-  auto parsed = parse(*text, error);
-  if (!parsed) error = file.string() + ": " + error;
-  return parsed;
+  using Value = typename decltype(parse(std::string(), error))::value_type;
+  const auto shared = Engine::ContentCache::Get<Value>(
+      file, error, [&parse](const std::filesystem::path& path, std::string& why) -> std::shared_ptr<const Value> {
+        const std::optional<std::string> text = ReadFile(path, why);
+        if (!text) return nullptr;
+        auto parsed = parse(*text, why);
+        if (!parsed) {
+          why = path.string() + ": " + why;
+          return nullptr;
+        }
+        return std::make_shared<const Value>(std::move(*parsed));
+      });
+  if (!shared) return std::nullopt;
+  return *shared;
 }
 
 }  // namespace Orvane::JsonData
