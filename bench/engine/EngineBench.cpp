@@ -2,7 +2,8 @@
 // with set-up only) against N whose component uses all three, ticked headless; the same scene drawn by the
 // software renderer off-screen; and loading a scene of N objects built from a template that reads its rig and
 // state machine from data. Reports the time per frame (or load) and the heap allocations per frame (expected 0
-// once warmed up). Delayed calls that fall due every frame are measured on their own.
+// once warmed up). Delayed calls that fall due every frame, and bodies at rest in contact and in triggers, are
+// measured on their own.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,6 +18,8 @@
 #include "engine/anim/SkeletonRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
@@ -138,6 +141,40 @@ void BM_FrameWithDelayedCalls(benchmark::State& state) {
   RunFrames(state, app);
 }
 
+// Counts the trigger reports it gets.
+class Zone final : public Engine::Component {
+ public:
+  void OnTriggerStay2D(Engine::Collider2D&) override { ++stays; }
+  long stays = 0;
+};
+
+// Boxes at rest on a floor, a trigger zone over every fourth one: contacts and trigger stays every step.
+void BM_FrameWithBodies(benchmark::State& state) {
+  Engine::Application app;
+  Engine::Application::Scope scope(app);
+  Engine::Scene& scene = app.scene();
+  const int count = static_cast<int>(state.range(0));
+  Engine::Object& floor = scene.CreateObject("Floor");
+  floor.transform().SetPosition({count * 0.4f, -0.5f, 0});
+  floor.AddComponent<Engine::BoxCollider2D>().SetSize({count * 0.8f + 2.0f, 1.0f});
+  for (int i = 0; i < count; ++i) {
+    Engine::Object& box = scene.CreateObject("Box");
+    box.transform().SetPosition({i * 0.8f, 0.25f, 0});
+    box.AddComponent<Engine::Rigidbody2D>();
+    box.AddComponent<Engine::BoxCollider2D>().SetSize({0.5f, 0.5f});
+    if (i % 4 == 0) {
+      Engine::Object& zone = scene.CreateObject("Zone");
+      zone.transform().SetPosition({i * 0.8f, 0.25f, 0});
+      auto& collider = zone.AddComponent<Engine::BoxCollider2D>();
+      collider.SetSize({0.6f, 0.6f});
+      collider.SetTrigger(true);
+      zone.AddComponent<Zone>();
+    }
+  }
+  for (int i = 0; i < 120; ++i) app.Tick(kFrame);  // the boxes settle
+  RunFrames(state, app);
+}
+
 const char* const kSkins[] = {"Ranger", "Vex", "Bruno", "Kestrel", "Ash", "Nova"};
 
 // A scene of combatant figures (state machine and rig read from data) and shapes, loaded again and again.
@@ -166,6 +203,7 @@ void BM_SceneLoad(benchmark::State& state) {
 
 BENCHMARK(BM_FrameWithoutPhases)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithPhases)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithBodies)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithDelayedCalls)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameRendered)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

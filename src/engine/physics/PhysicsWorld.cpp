@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory_resource>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -144,14 +145,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<std::unique_ptr<BodyRecord>> bodies;
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   uint32_t nextId = 1;
+  // The pair key sets take their nodes from a pool that keeps them, so that a step does not allocate.
+  std::pmr::unsynchronized_pool_resource keyNodes;
   std::vector<Pair> pairs;  // touching pairs after the last step, in contact order
-  std::unordered_set<uint64_t> pairKeys;
+  std::pmr::unordered_set<uint64_t> pairKeys{&keyNodes};
   std::vector<Contact> begun;  // filled inside the step, read after it
   std::array<uint32_t, LayerMask::kLayerCount> layerCollisions;  // bit b of row a: layers a and b meet
   std::set<std::pair<const Collider2D*, const Collider2D*>> ignoredPairs;  // the lower address first
   // Scratch of CollectReports, kept to spare allocations every step.
   std::vector<Pair> current;
-  std::unordered_set<uint64_t> currentKeys;
+  std::pmr::unordered_set<uint64_t> currentKeys{&keyNodes};
+  std::vector<Report> reports;  // of the last step: exits, then enters, then stays
+  std::vector<Report> enters;
+  std::vector<Report> stays;
 
   // Inside b2World::Step: record only, never call out.
   void BeginContact(b2Contact* contact) override {
@@ -351,10 +357,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
   // --- reports -------------------------------------------------------------------------------------------------
 
-  std::vector<Report> CollectReports() {
+  // Fills `reports`.
+  void CollectReports() {
     current.clear();
     currentKeys.clear();
-    std::vector<Report> exits, enters, stays;
+    std::vector<Report>& exits = reports;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
       const ColliderRecord& a = RecordOf(*contact->GetFixtureA());
@@ -377,7 +387,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     pairKeys.swap(currentKeys);
     exits.insert(exits.end(), enters.begin(), enters.end());
     exits.insert(exits.end(), stays.begin(), stays.end());
-    return exits;
   }
 
   Contact BegunContact(b2Contact& contact, uint64_t key) const {
@@ -412,13 +421,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
       const bool leaving = report.leaving == &self;
       for (Object* receiver : receivers) {
         if (!receiver) continue;
-        std::vector<Component*> components;
-        for (const auto& c : receiver->components()) components.push_back(c.get());
-        // Earlier handlers may have deactivated, disabled or separated either side.
-        for (Component* component : components) {
+        // The components it has now: a handler may add more (never remove one), which wait for the next report.
+        const size_t count = receiver->components().size();
+        for (size_t i = 0; i < count; ++i) {
+          // Earlier handlers may have deactivated, disabled or separated either side.
           if (!StillHolds(report)) return;
           if (!leaving && !receiver->activeInHierarchy()) break;
-          if (component->alive()) Call(report.kind, *component, other, collision);
+          Component& component = *receiver->components()[i];
+          if (component.alive()) Call(report.kind, component, other, collision);
         }
       }
     }
@@ -507,7 +517,8 @@ void PhysicsWorld::Step(float dt) {
   // overlap is reported in the step that made it.
   impl_->world.Step(0.0f, kVelocityIterations, kPositionIterations);
   for (const auto& record : impl_->bodies) impl_->WriteBack(*record);
-  impl_->DispatchAll(impl_->CollectReports());
+  impl_->CollectReports();
+  impl_->DispatchAll(impl_->reports);
 }
 
 void PhysicsWorld::SyncTransforms() {

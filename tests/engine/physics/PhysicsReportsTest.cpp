@@ -173,6 +173,20 @@ TEST_F(PhysicsReports, HandlersMayDeactivateDestroyOrMoveObjectsDuringReports) {
   EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter third", "stay third", "exit third"}));
 }
 
+TEST_F(PhysicsReports, AComponentAddedByAHandlerHearsFromTheNextReportOn) {
+  ContactRecorder* added = nullptr;
+  zoneLog->onEnter = [&](Collider2D&) {
+    if (!added) added = &zone->AddComponent<ContactRecorder>();
+  };
+  Steps(1);
+  ASSERT_NE(added, nullptr);
+  // The enter was being reported when it joined; the stay of the same step comes after it.
+  EXPECT_EQ(added->events, (std::vector<std::string>{"stay ball"}));
+  Steps(2);
+  EXPECT_EQ(added->Count("stay ball"), 3);
+  EXPECT_EQ(added->Count("enter ball"), 0);
+}
+
 TEST_F(PhysicsReports, ChildCollidersReportToTheirObjectAndTheBodyObject) {
   ball->SetActive(false);
   Object& rider = Place("rider", {5.0f, 0.0f});
