@@ -136,10 +136,6 @@ int Run(const Orvane::ClientOptions& options) {
   application->log().SetConsoleLevel(level);
 
   Engine::FrameLoop loop(*application);
-  loop.SetAfterFrame([&app = *application] {
-    Engine::Renderer& renderer = app.renderer();
-    if (app.input().GetKeyDown(Engine::Key::F11)) renderer.SetFullscreen(!renderer.fullscreen());
-  });
   loop.Run(options.frames.value_or(-1));
   int status = 0;
   if (!options.dump.empty()) {

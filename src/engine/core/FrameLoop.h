@@ -25,7 +25,7 @@ class FrameLoop {
   FrameLoop(const FrameLoop&) = delete;  // may point at its own steady clock
   FrameLoop& operator=(const FrameLoop&) = delete;
 
-  /// Called after every frame (the client binds keys such as fullscreen here).
+  /// Called after every frame.
   void SetAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
   /// Ticks until the application asks to quit or `maxFrames` frames ran (negative: no limit), and returns the
   /// number of frames run. Each frame gets the real time since the one before (the first, one period), except

@@ -14,6 +14,7 @@ InputBindings InputBindings::Defaults() {
   b.SetButton("Fire1", {{Key::Mouse0, Key::LeftControl, Key::GamepadRightTrigger}});
   b.SetButton("Fire2", {{Key::Mouse1, Key::Q, Key::GamepadX}});
   b.SetButton("Fire3", {{Key::Mouse2, Key::E, Key::GamepadLeftTrigger}});
+  b.SetButton("Fullscreen", {{Key::F11}});
   return b;
 }
 

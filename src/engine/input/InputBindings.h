@@ -26,7 +26,7 @@ struct ButtonBinding {
 
 class InputBindings {
  public:
-  /// "Horizontal", "Vertical" (keys, d-pad, left stick), "Jump", "Fire1", "Fire2", "Fire3".
+  /// "Horizontal", "Vertical" (keys, d-pad, left stick), "Jump", "Fire1", "Fire2", "Fire3", "Fullscreen" (F11).
   static InputBindings Defaults();
 
   void SetAxis(const std::string& name, AxisBinding binding) { axes_[name] = std::move(binding); }

@@ -98,7 +98,8 @@ ControlsHelp::Rows ControlsHelp::RowsFor(ControlsMode mode, const Engine::InputB
     return {{"Move", "Left stick"},         {"Thrust up", "Left stick up"}, {"Jump", touchLabels.jump},
             {"Aim", "Right stick"},         {"Fire", touchLabels.fire},     {"Melee", touchLabels.melee},
             {"Grenade", touchLabels.grenade}, {"Health kit", touchLabels.healthKit},
-            {"Scoreboard", touchLabels.scoreboard}, {"This help", touchLabels.help}};
+            {"Emotes", touchLabels.emotes}, {"Scoreboard", touchLabels.scoreboard},
+            {"Pause", touchLabels.pause}, {"This help", touchLabels.help}};
   }
   Rows rows = {{"Move", Axis(bindings, "Horizontal", mode)},
                {"Thrust up", AxisUp(bindings, "Vertical", mode)},
@@ -111,6 +112,7 @@ ControlsHelp::Rows ControlsHelp::RowsFor(ControlsMode mode, const Engine::InputB
                {"Emotes", Emotes(bindings, mode)},
                {"Scoreboard", Button(bindings, "Scoreboard", mode)},
                {"Pause", Button(bindings, "Pause", mode)},
+               {"Fullscreen", Button(bindings, "Fullscreen", mode)},
                {"This help", Button(bindings, "Help", mode)}};
   std::erase_if(rows, [](const auto& row) { return row.second.empty(); });
   return rows;

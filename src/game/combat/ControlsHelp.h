@@ -22,7 +22,7 @@ class ControlsHelp : public Engine::UIWidget {
 
   /// The on-screen buttons' labels, for the touch rows.
   struct TouchLabels {
-    std::string jump, fire, melee, grenade, healthKit, scoreboard, help;
+    std::string jump, fire, melee, grenade, healthKit, scoreboard, emotes, pause, help;
   };
 
   ControlsManager* controls = nullptr;

@@ -155,6 +155,8 @@ std::optional<ControlsLayout> ControlsLayout::Parse(const std::string& json, std
       !ReadButton(root, "fire", layout.fire, error) || !ReadButton(root, "jump", layout.jump, error) ||
       !ReadButton(root, "scoreboard", layout.scoreboard, error) || !ReadButton(root, "melee", layout.melee, error) ||
       !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error) ||
+      !ReadButton(root, "emote1", layout.emotes[0], error) || !ReadButton(root, "emote2", layout.emotes[1], error) ||
+      !ReadButton(root, "emote3", layout.emotes[2], error) || !ReadButton(root, "pause", layout.pause, error) ||
       !ReadButton(root, "help", layout.help, error) || !ReadHelpPanel(root, layout.helpPanel, error) ||
       !ReadBindings(root, layout.buttons, error)) {
     return std::nullopt;
@@ -184,6 +186,12 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   TouchButton& grenadeButton = AddButton(scene, "GrenadeButton", panel.transform(), grenade);
   TouchButton& kitButton = AddButton(scene, "HealthKitButton", panel.transform(), healthKit);
   TouchButton& helpButton = AddButton(scene, "HelpButton", panel.transform(), help);
+  constexpr const char* kEmoteNames[] = {"Emote1Button", "Emote2Button", "Emote3Button"};
+  std::array<TouchButton*, 3> emoteButtons{};
+  for (size_t i = 0; i < emoteButtons.size(); ++i) {
+    emoteButtons[i] = &AddButton(scene, kEmoteNames[i], panel.transform(), emotes[i]);
+  }
+  TouchButton& pauseButton = AddButton(scene, "PauseButton", panel.transform(), pause);
 
   ControlsManager& controls = scene.CreateObject("ControlsManager").AddComponent<ControlsManager>();
   controls.moveStick = &move;
@@ -194,8 +202,10 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   ControlsHelp& helpOverlay = AddWidget<ControlsHelp>(scene, "ControlsHelp", nullptr, helpPanel);
   helpOverlay.controls = &controls;
   helpOverlay.sortingOrder = kSortingOrder + 10;
-  helpOverlay.touchLabels = {jump.label,      fire.label,       melee.label, grenade.label,
-                           healthKit.label, scoreboard.label, help.label};
+  helpOverlay.touchLabels = {jump.label,       fire.label,       melee.label,
+                             grenade.label,    healthKit.label,  scoreboard.label,
+                             emotes[0].label + ", " + emotes[1].label + ", " + emotes[2].label,
+                             pause.label,      help.label};
   helpButton.onHold = [&helpOverlay](bool held) {
     if (held) helpOverlay.open = !helpOverlay.open;
   };
@@ -209,6 +219,10 @@ ControlsLayout::Built ControlsLayout::Build(Engine::Scene& scene, bool showPanel
   meleeButton.onHold = [&controls](bool held) { if (held) controls.PressMelee(); };
   grenadeButton.onHold = [&controls](bool held) { if (held) controls.PressGrenade(); };
   kitButton.onHold = [&controls](bool held) { if (held) controls.PressHealthKit(); };
+  for (size_t i = 0; i < emoteButtons.size(); ++i) {
+    emoteButtons[i]->onHold = [&controls, i](bool held) { if (held) controls.PressEmote(i); };
+  }
+  pauseButton.onHold = [&controls](bool held) { if (held) controls.PressPause(); };
   return {controls, &panel};
 }
 

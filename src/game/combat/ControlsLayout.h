@@ -1,8 +1,9 @@
 #pragma once
 // The on-screen controls of the match and the controls' settings, as data (data/controls.json), and the scene
 // objects built from them: the panel "MobileControls" with the move and shoot sticks and the fire, jump,
-// scoreboard, melee, grenade, health-kit and help buttons, the ControlsManager that reads them, and the help
-// overlay.
+// scoreboard, melee, grenade, health-kit, emote, pause and help buttons, the ControlsManager that reads them,
+// and the help overlay.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -53,6 +54,10 @@ struct ControlsLayout {
   Button melee;
   Button grenade;
   Button healthKit;
+  /// Emotes 1 to 3.
+  std::array<Button, 3> emotes;
+  /// Opens the pause menu.
+  Button pause;
   /// Opens and closes the help overlay.
   Button help;
   /// Where the help overlay is drawn.

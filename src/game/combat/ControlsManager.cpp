@@ -76,9 +76,10 @@ void ControlsManager::Update() {
   meleePressed = Take(meleeButton_);
   grenadePressed = Take(grenadeButton_);
   healthKitPressed = Take(healthKitButton_);
+  pausePressed = Take(pauseButton_);
   const Engine::Input& input = app().input();
   for (size_t i = 0; i < emotePressed.size(); ++i) {
-    emotePressed[i] = input.GetButtonDown(kEmoteButtons[i]);
+    emotePressed[i] = Take(emoteButtons_[i]) || input.GetButtonDown(kEmoteButtons[i]);
   }
   if (mode_ == ControlsMode::Touch) {
     ReadTouch(sx, sy);

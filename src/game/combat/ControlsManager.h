@@ -8,7 +8,7 @@
 //   with the pointer;
 // - gamepad: the same named inputs (their pad buttons and the left stick), aiming with the right stick.
 // With the match's useMobileControls the mouse works the on-screen controls as a finger instead. The on-screen
-// fire, melee, grenade and kit buttons and the emote keys count in every mode. One per match scene, created
+// fire, melee, grenade, kit and emote buttons and the emote keys count in every mode. One per match scene, created
 // after its sticks and buttons so that it reads what they got in the same frame.
 #include <array>
 
@@ -63,6 +63,8 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   bool grenadePressed = false;
   bool healthKitPressed = false;
   std::array<bool, 3> emotePressed{};
+  /// The on-screen pause button went down this frame (the pause menu reads the key "Pause" itself).
+  bool pausePressed = false;
 
   /// The controls in use.
   ControlsMode mode() const { return mode_; }
@@ -88,6 +90,8 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   void PressMelee() { meleeButton_ = true; }
   void PressGrenade() { grenadeButton_ = true; }
   void PressHealthKit() { healthKitButton_ = true; }
+  void PressEmote(size_t emote) { emoteButtons_.at(emote) = true; }
+  void PressPause() { pauseButton_ = true; }
 
  private:
   void SetMode(ControlsMode mode);
@@ -107,6 +111,8 @@ class ControlsManager : public Engine::Component, public PlayerControls {
   bool meleeButton_ = false;
   bool grenadeButton_ = false;
   bool healthKitButton_ = false;
+  std::array<bool, 3> emoteButtons_{};
+  bool pauseButton_ = false;
 };
 
 }  // namespace Orvane

@@ -28,6 +28,7 @@
 #include "game/session/ObjectPooler.h"
 #include "game/session/PoolCatalog.h"
 #include "game/session/StoredKeys.h"
+#include "game/ui/PauseMenu.h"
 
 namespace Orvane {
 
@@ -188,6 +189,8 @@ void MatchScene::Build(Engine::Scene& scene) {
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
   managerObject.AddComponent<MovementRelease>().gm = &manager;
+  // After the controls, whose pause button it reads in the same frame; before any combatant, which asks it.
+  PauseMenu::Build(scene, manager);
 }
 
 void MatchScene::Register(GameApplication& app) {

@@ -1,7 +1,7 @@
 #pragma once
 // The match scene "Game": the match manager on its networked scene object, configured from data/match.json,
-// every map of that file in order, the controls and the object pool (data/pools.json); plus the combatant
-// templates it spawns.
+// every map of that file in order, the controls, the object pool (data/pools.json) and the pause menu; plus
+// the combatant templates it spawns.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -18,7 +18,10 @@ GameApplication::~GameApplication() {
   scenes().active().Unload();
 }
 
+void GameApplication::ToggleFullscreen() { renderer().SetFullscreen(!renderer().fullscreen()); }
+
 void GameApplication::BeforeFrame() {
+  if (input().GetButtonDown("Fullscreen")) ToggleFullscreen();
   net_->Service();
   gameAudio_->Update();
 }

@@ -37,6 +37,9 @@ class GameApplication : public Engine::Application {
   };
   MatchSlot& match() { return match_; }
 
+  /// A window goes to fill its display, or back (the button "Fullscreen", F11, in every scene; the pause menu).
+  void ToggleFullscreen();
+
  protected:
   void BeforeFrame() override;
 

@@ -38,12 +38,15 @@ TEST_F(ControlsHelpTest, ListsTheKeysOfTheBindingsForEachDevice) {
                         Case{"Emotes", "1, 2, 3", "LB, RB, B"},
                         Case{"Scoreboard", "Tab", "Back"},
                         Case{"Pause", "Esc", "Start"},
+                        Case{"Fullscreen", "F11", "(none)"},
                         Case{"This help", "F1", "L3"}}) {
     EXPECT_EQ(Row(ControlsMode::Keyboard, c.action), c.keyboard) << c.action;
     EXPECT_EQ(Row(ControlsMode::Gamepad, c.action), c.gamepad) << c.action;
   }
   EXPECT_EQ(Row(ControlsMode::Touch, "Fire"), "FIRE") << "the on-screen button's label";
-  EXPECT_EQ(Row(ControlsMode::Touch, "Pause"), "(none)");
+  EXPECT_EQ(Row(ControlsMode::Touch, "Pause"), "II");
+  EXPECT_EQ(Row(ControlsMode::Touch, "Emotes"), "1, 2, 3");
+  EXPECT_EQ(Row(ControlsMode::Touch, "Fullscreen"), "(none)") << "a phone's screen is always full";
 }
 
 TEST_F(ControlsHelpTest, FollowsARebinding) {

@@ -31,7 +31,8 @@ TEST(ControlsLayout, TheShippedFileGivesEveryWidgetOnScreen) {
   for (const ControlsLayout::Placement* p :
        {&layout->moveStick.placement, &layout->shootStick.placement, &layout->fire.placement, &layout->jump.placement,
         &layout->scoreboard.placement, &layout->melee.placement, &layout->grenade.placement,
-        &layout->healthKit.placement, &layout->help.placement, &layout->helpPanel}) {
+        &layout->healthKit.placement, &layout->emotes[0].placement, &layout->emotes[1].placement,
+        &layout->emotes[2].placement, &layout->pause.placement, &layout->help.placement, &layout->helpPanel}) {
     const Engine::Vec2 centre = p->anchor * screen + p->position;
     EXPECT_GE(centre.x - p->size.x / 2, 0.0f);
     EXPECT_GE(centre.y - p->size.y / 2, 0.0f);
@@ -66,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
     ControlsCases, ControlsLayoutBad,
     ::testing::Values(
         BadLayout{"NoShootStick", Json::json_pointer("/shootStick"), nullptr, "\"shootStick\" must be an object"},
+        BadLayout{"NoPauseButton", Json::json_pointer("/pause"), nullptr, "\"pause\" must be an object"},
+        BadLayout{"EmoteSizeOneNumber", Json::json_pointer("/emote2/size"), Json::array({64}),
+                  "emote2: \"size\" must be two positive numbers (pixels)"},
         BadLayout{"AnchorOffScreen", Json::json_pointer("/fire/anchor"), Json::array({1.5, 0}),
                   "fire: \"anchor\" must be two numbers from 0 to 1"},
         BadLayout{"PositionOneNumber", Json::json_pointer("/jump/position"), Json::array({3}),

@@ -79,6 +79,26 @@ TEST_F(ControlsTouch, ActionButtonsArePressedForOneFrame) {
   }
 }
 
+TEST_F(ControlsTouch, EmoteAndPauseButtonsArePressedForOneFrame) {
+  const char* emotes[] = {"Emote1Button", "Emote2Button", "Emote3Button"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(emotes[i]);
+    const Vec2 at = CentreOf(button(emotes[i]));
+    Pointer(at, true);
+    std::array<bool, 3> only{};
+    only[i] = true;
+    EXPECT_EQ(controls_->Read().emotePressed, only);
+    Pointer(at, false);
+    EXPECT_EQ(controls_->Read().emotePressed, (std::array<bool, 3>{}));
+  }
+  const Vec2 pause = CentreOf(button("PauseButton"));
+  Pointer(pause, true);
+  EXPECT_TRUE(controls_->pausePressed);
+  Pointer(pause, true);
+  EXPECT_FALSE(controls_->pausePressed) << "held on, it is not pressed again";
+  Pointer(pause, false);
+}
+
 TEST_F(ControlsTouch, ButtonsHoldTheirValuesFromPressToRelease) {
   struct Case {
     const char* button;

@@ -7,6 +7,7 @@
 
 #include "engine/input/SdlInputBackend.h"
 #include "game/combat/ControlsFixture.h"
+#include "game/combat/SdlEvents.h"
 
 namespace Orvane {
 namespace {
@@ -22,57 +23,18 @@ class ControlsSdl : public Testing::ControlsFixture {
     input_ = nullptr;  // the scripted backend is gone
     Build(false);
   }
-  void TearDown() override {
-    if (pad_) {
-      SDL_JoystickClose(pad_);
-      SDL_JoystickDetachVirtual(padDevice_);
-    }
-  }
 
-  static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-  static void KeyEvent(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = code;
-    Push(e);
-  }
-  /// A mouse button at screen pixels `at` (origin bottom-left).
-  static void MouseEvent(bool down, Vec2 at) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(kHeight - at.y);
-    Push(e);
-  }
-  static void FingerEvent(Uint32 type, Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = at.x / kWidth;
-    e.tfinger.y = 1.0f - at.y / kHeight;
-    Push(e);
-  }
+  static void KeyEvent(SDL_Scancode code, bool down) { Testing::SdlEvents::Key(code, down); }
+  void MouseEvent(bool down, Vec2 at) const { events_.MouseButton(down, at); }
+  void FingerEvent(bool down, Vec2 at) const { events_.Finger(7, down, at); }
   void PlugPad() {
-    padDevice_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(padDevice_, 0) << SDL_GetError();
-    pad_ = SDL_JoystickOpen(padDevice_);
-    ASSERT_NE(pad_, nullptr) << SDL_GetError();
+    pad_ = std::make_unique<Testing::VirtualPad>();
+    ASSERT_TRUE(pad_->plugged());
     Tick();
   }
-  void PadButton(SDL_GameControllerButton button, bool down) {
-    SDL_JoystickSetVirtualButton(pad_, button, down ? 1 : 0);
-    SDL_PumpEvents();
-  }
-  void PadAxis(SDL_GameControllerAxis axis, Sint16 value) {
-    SDL_JoystickSetVirtualAxis(pad_, axis, value);
-    SDL_PumpEvents();
-  }
 
-  int padDevice_ = -1;
-  SDL_Joystick* pad_ = nullptr;
+  Testing::SdlEvents events_{Vec2(kWidth, kHeight)};
+  std::unique_ptr<Testing::VirtualPad> pad_;
 };
 
 TEST_F(ControlsSdl, AKeyTapShorterThanAFrameJumpsForOneFrame) {
@@ -98,8 +60,8 @@ TEST_F(ControlsSdl, AClickShorterThanAFrameFiresForOneFrame) {
 TEST_F(ControlsSdl, ATouchShorterThanAFrameOnTheFireButtonFiresForOneFrame) {
   Tick();
   const Vec2 fire = CentreOf(button("FireButton"));
-  FingerEvent(SDL_FINGERDOWN, fire);
-  FingerEvent(SDL_FINGERUP, fire);
+  FingerEvent(true, fire);
+  FingerEvent(false, fire);
   Tick();
   EXPECT_EQ(controls_->mode(), ControlsMode::Touch) << "the touch brought the on-screen controls";
   EXPECT_TRUE(controls_->shootingplayer);
@@ -109,10 +71,10 @@ TEST_F(ControlsSdl, ATouchShorterThanAFrameOnTheFireButtonFiresForOneFrame) {
 
 TEST_F(ControlsSdl, AGamepadPluggedInGivesTheActionsOfTheKeys) {
   PlugPad();
-  PadButton(SDL_CONTROLLER_BUTTON_A, true);
-  PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-  PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-  PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // SDL's stick pushed up
+  pad_->Button(SDL_CONTROLLER_BUTTON_A, true);
+  pad_->Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  pad_->Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  pad_->Axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // SDL's stick pushed up
   Tick();
   EXPECT_EQ(controls_->mode(), ControlsMode::Gamepad);
   const PlayerInput read = controls_->Read();
@@ -122,8 +84,8 @@ TEST_F(ControlsSdl, AGamepadPluggedInGivesTheActionsOfTheKeys) {
   EXPECT_FLOAT_EQ(read.aimY, 1.0f);
   EXPECT_TRUE(read.stickControls);
 
-  PadButton(SDL_CONTROLLER_BUTTON_X, true);
-  PadButton(SDL_CONTROLLER_BUTTON_Y, true);
+  pad_->Button(SDL_CONTROLLER_BUTTON_X, true);
+  pad_->Button(SDL_CONTROLLER_BUTTON_Y, true);
   Tick();
   EXPECT_TRUE(controls_->Read().meleePressed);
   EXPECT_TRUE(controls_->Read().healthKitPressed);
