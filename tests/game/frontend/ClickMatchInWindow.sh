@@ -52,7 +52,12 @@ for _ in $(seq 1 150); do
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || fail "no visible window named Orvane within 15 s"
+if [ -z "$window" ]; then
+  echo "windows on display $DISPLAY:"
+  for w in $(xdotool search --name . 2>&1); do echo "  $w '$(xdotool getwindowname "$w" 2>&1)'"; done
+  echo "the client's: $(xdotool search --pid "$client" 2>&1 | tr '\n' ' ')"
+  fail "no visible window named Orvane within 15 s"
+fi
 # The button's centre: the screen's centre, 150 pixels down.
 xdotool mousemove --window "$window" 640 510 mousedown 1 sleep 0.001 mouseup 1 ||
   fail "xdotool could not click in the window"
