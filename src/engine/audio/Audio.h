@@ -23,6 +23,8 @@ class Audio {
   virtual VoiceId Play(ClipId clip, float volume, float pitch, bool loop) = 0;
   /// Stops the voice; nothing happens when it already ended.
   virtual void Stop(VoiceId voice) = 0;
+  /// Stops the voice over `seconds`, so a sound cut in the middle does not click; it plays until then.
+  virtual void FadeOut(VoiceId voice, double /*seconds*/) { Stop(voice); }
   virtual bool IsPlaying(VoiceId voice) const = 0;
   /// Changes the volume (0..1) of a voice that plays.
   virtual void SetVolume(VoiceId voice, float volume) = 0;

@@ -145,6 +145,13 @@ void SdlAudio::Stop(VoiceId voice) {
   channelVoice_[static_cast<size_t>(channel)] = 0;
 }
 
+void SdlAudio::FadeOut(VoiceId voice, double seconds) {
+  const int channel = ChannelOf(voice);
+  if (channel < 0) return;
+  // The channel keeps the voice while it fades, so IsPlaying follows it to the end.
+  Mix_FadeOutChannel(channel, static_cast<int>(std::lround(std::max(seconds, 0.0) * 1000.0)));
+}
+
 bool SdlAudio::IsPlaying(VoiceId voice) const {
   const int channel = ChannelOf(voice);
   return channel >= 0 && Mix_Playing(channel) != 0;

@@ -26,6 +26,7 @@ class SdlAudio final : public Audio {
   void PlayOneShot(ClipId clip, float volume, float pitch) override;
   VoiceId Play(ClipId clip, float volume, float pitch, bool loop) override;
   void Stop(VoiceId voice) override;
+  void FadeOut(VoiceId voice, double seconds) override;
   bool IsPlaying(VoiceId voice) const override;
   void SetVolume(VoiceId voice, float volume) override;
   int playedCount() const override { return played_; }

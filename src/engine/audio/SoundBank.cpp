@@ -93,14 +93,27 @@ bool SoundBank::ValidName(std::string_view name) {
   return true;
 }
 
+double Hearing::Gain(double distance) const {
+  if (!(distance > near)) return 1.0;
+  if (distance >= far) return quietest;
+  return 1.0 - (1.0 - quietest) * (distance - near) / (far - near);
+}
+
 bool SoundBank::AddEffects(const std::string& text, std::string& error) {
   const std::optional<Json> root = ParseRoot(text, error);
   if (!root) return false;
   ParamReader top(*root, "sounds", error);
   double effectsGain = effectsGain_, musicGain = musicGain_;
+  Hearing hearing = hearing_;
   if (const Json* mix = top.Object("mix")) {
     ParamReader r(*mix, "mix", error);
     r.Number("effects", effectsGain, 0.0, 1.0).Number("music", musicGain, 0.0, 1.0);
+    if (const Json* fade = r.Object("hearing")) {
+      ParamReader h(*fade, "mix's hearing", error);
+      h.Number("near", hearing.near, 0.0, 1e4).Number("far", hearing.far, 0.0, 1e4).Number("quietest", hearing.quietest, 0.0, 1.0);
+      if (!h.Finish()) return false;
+      if (hearing.far < hearing.near) return h.Fail("\"far\" must not be nearer than \"near\"");
+    }
     if (!r.Finish()) return false;
   }
   const Json* sounds = top.Object("sounds");
@@ -131,6 +144,7 @@ bool SoundBank::AddEffects(const std::string& text, std::string& error) {
   if (!Add(std::move(entries), std::move(groups), error)) return false;
   effectsGain_ = effectsGain;
   musicGain_ = musicGain;
+  hearing_ = hearing;
   return true;
 }
 

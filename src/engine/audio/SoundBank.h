@@ -32,13 +32,24 @@ struct SoundEntry {
   std::vector<int16_t> Synthesise(const std::atomic<bool>* cancel = nullptr) const;
 };
 
+/// How an effect fades with its distance from the listener: whole up to `near`, down to `quietest` of its
+/// volume at `far` and beyond (world units).
+struct Hearing {
+  double near = 14.0;
+  double far = 45.0;
+  double quietest = 0.3;
+
+  double Gain(double distance) const;
+};
+
 class SoundBank {
  public:
   /// Raised whenever the synthesiser makes different samples from the same parameters, so caches renew.
   static constexpr int kSynthVersion = 1;
   static constexpr size_t kMaxNameLength = 40;
 
-  /// Adds the effects of an effects file: {"mix": {"effects": gain, "music": gain}, "sounds": {name: sound}}.
+  /// Adds the effects of an effects file: {"mix": {"effects": gain, "music": gain, "hearing": {"near": units,
+  /// "far": units, "quietest": gain}}, "sounds": {name: sound}}.
   /// False, with `error` naming the sound and the field, on any fault; nothing is added then.
   bool AddEffects(const std::string& json, std::string& error);
   /// Adds the loops of a music file: {"music": {name: track}}; all or nothing, as AddEffects.
@@ -51,6 +62,7 @@ class SoundBank {
   /// Volume every effect, and every music loop, is played at: the mix's headroom.
   double effectsGain() const { return effectsGain_; }
   double musicGain() const { return musicGain_; }
+  const Hearing& hearing() const { return hearing_; }
 
   /// Lower-case letters, digits and single hyphens between them: names are also file names.
   static bool ValidName(std::string_view name);
@@ -64,6 +76,7 @@ class SoundBank {
   std::map<std::string, std::vector<std::string>, std::less<>> groups_;
   double effectsGain_ = 0.8;
   double musicGain_ = 0.5;
+  Hearing hearing_;
 };
 
 }  // namespace Engine

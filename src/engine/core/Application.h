@@ -6,6 +6,7 @@
 
 #include "base/log/Log.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/EffectPlayer.h"
 #include "engine/core/Device.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -68,6 +69,10 @@ class Application {
   Input& input() { return input_; }
   Renderer& renderer() { return *renderer_; }
   Audio& audio() { return *audio_; }
+  /// Where audio sources play their clips, by name; none (the default) plays them from files on audio().
+  EffectPlayer* effectPlayer() const { return effectPlayer_; }
+  /// `player` must outlive every frame it is set for; null goes back to files.
+  void SetEffectPlayer(EffectPlayer* player) { effectPlayer_ = player; }
   Device& device() { return device_; }
   TemplateRegistry& templates() { return templates_; }
   const std::filesystem::path& cacheDir() const { return cacheDir_; }
@@ -89,6 +94,7 @@ class Application {
   std::unique_ptr<Renderer> renderer_;
   Input input_;
   std::unique_ptr<Audio> audio_;
+  EffectPlayer* effectPlayer_ = nullptr;
   SceneManager scenes_;
   std::filesystem::path cacheDir_;
   double fixedAccumulator_ = 0.0;

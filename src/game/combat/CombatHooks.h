@@ -21,6 +21,8 @@ struct CombatHooks {
   std::function<std::optional<int>(const std::string& weaponTemplate)> weaponDamage;
   /// What the named power-up gives; none for one it does not know (the pickup changes nothing).
   std::function<std::optional<PowerUpGift>(const std::string& powerUp)> powerUp;
+  /// The named power-up's own pickup sound; none (or empty) plays the combatant's.
+  std::function<std::string(const std::string& powerUp)> powerUpSound;
   /// The match interface: a floating bar for a combatant set up on this peer.
   std::function<void(PlayerController&)> spawnFloatingBar;
   /// The match interface: the hurt flash of the local player.

@@ -176,6 +176,9 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
       ReadOptional(root, "emotePopupTemplate", t.emotePopupTemplate, error) &&
       ReadOptional(root, "hurtSFX", t.hurtSFX, error) && ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
       ReadOptional(root, "UseHealthkitSFX", t.UseHealthkitSFX, error) &&
+      ReadOptional(root, "pickupWeaponSFX", t.pickupWeaponSFX, error) &&
+      ReadOptional(root, "pickupPowerUpSFX", t.pickupPowerUpSFX, error) &&
+      ReadOptional(root, "thrustSFX", t.thrustSFX, error) &&
       ReadOptional(root, "animator", t.animator, error) &&
       ReadOptional(root, "lookSortingOrder", t.lookSortingOrder, error) &&
       ReadSection(root, "layer",
@@ -290,6 +293,9 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   player.hurtSFX = hurtSFX;
   player.throwGrenadeSFX = throwGrenadeSFX;
   player.UseHealthkitSFX = UseHealthkitSFX;
+  player.pickupWeaponSFX = pickupWeaponSFX;
+  player.pickupPowerUpSFX = pickupPowerUpSFX;
+  player.thrustSFX = thrustSFX;
 
   for (const Node& node : children) BuildNode(scene, root.transform(), node, player);
   // The arrow's pointer turns towards the next safe circle by itself.

@@ -52,6 +52,9 @@ class CombatantTemplate {
   std::vector<std::string> hurtSFX;
   std::string throwGrenadeSFX;
   std::string UseHealthkitSFX;
+  std::string pickupWeaponSFX;
+  std::string pickupPowerUpSFX;
+  std::string thrustSFX;
   /// The animation state machine of child 0 (which names its skeleton), relative to the data folder.
   std::string animator;
   int lookSortingOrder = 5;

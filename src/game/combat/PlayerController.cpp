@@ -184,6 +184,7 @@ void PlayerController::Awake() {
 
 // The manager may already be gone when the whole scene is torn down.
 void PlayerController::OnDestroy() {
+  SoundThrust(false);
   if (gm && GameManager::instance() == gm) gm->RemovePlayerController(*this);
 }
 
@@ -391,6 +392,7 @@ void PlayerController::GrabWeapon(int id, int getFromSpawnPoint) {
     lastWeaponId = found == map->spawnableWeapons.end() ? -1
                                                         : static_cast<int>(found - map->spawnableWeapons.begin());
   }
+  PlaySound(pickupWeaponSFX);
 }
 
 void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
@@ -409,6 +411,8 @@ void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
   curHealthCount += 1;
   curGrenadeCount += gift->addedGrenade;
   if (curWeapon && gift->fullRefillAmmo) curWeapon->RefillAmmo();
+  const std::string ownSound = gm->combat.powerUpSound ? gm->combat.powerUpSound(name) : std::string();
+  PlaySound(ownSound.empty() ? pickupPowerUpSFX : ownSound);
   if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::Others, {int32_t{health}});
 }
 
@@ -653,6 +657,9 @@ void PlayerController::StepLocalPlayer(const PlayerInput& input, float) {
 void PlayerController::StepTail(float dt) {
   if (!IsMine()) Interpolate(dt);
   DetectDeath();
+  // As the flame shows: while the controls hold the combatant rising.
+  SoundThrust(IsPlayerOurs() && !isDead && gm && gm->gameStarted && gm->moveControll && !gm->isGameOver &&
+              yInput > 0.0f);
   const CharacterData* character = CurrentCharacter();
   Engine::Animator* animator = character ? characters[static_cast<size_t>(curCharacter)].animator : nullptr;
   if (!animator) return;
@@ -811,6 +818,18 @@ void PlayerController::PlaySound(const std::string& clip) {
 void PlayerController::PlayRandomSound(const std::vector<std::string>& clips) {
   if (clips.empty() || !SoundOn(*this)) return;
   PlaySound(clips[static_cast<size_t>(app().random().Range(0, static_cast<int>(clips.size())))]);
+}
+
+void PlayerController::SoundThrust(bool on) {
+  if (on == (thrustLoop_ != 0) || thrustSFX.empty()) return;
+  // The loop itself follows "Sound": it is silent while sound is off and sounds again when it is back on.
+  GameAudio& audio = static_cast<GameApplication&>(app()).gameAudio();
+  if (on) {
+    thrustLoop_ = audio.StartLoop(thrustSFX);
+  } else {
+    audio.StopLoop(thrustLoop_);
+    thrustLoop_ = 0;
+  }
 }
 
 }  // namespace Orvane

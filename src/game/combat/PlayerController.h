@@ -60,10 +60,15 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   Engine::Transform* grenadePoint = nullptr;
   MeleeWeapon* meleeWeapon = nullptr;
   Engine::Object* invulnerabilityIndicator = nullptr;
-  /// Sound files; one of hurtSFX plays per hit.
+  /// Sounds, by name; one of hurtSFX plays per hit.
   std::vector<std::string> hurtSFX;
   std::string throwGrenadeSFX;
   std::string UseHealthkitSFX;
+  /// Played on every peer as the combatant takes a weapon, or a power-up that names no sound of its own.
+  std::string pickupWeaponSFX;
+  std::string pickupPowerUpSFX;
+  /// Looped while the local player's own combatant thrusts (others' thrusters would drown the match).
+  std::string thrustSFX;
   /// Template of the emote bubble, copied once at set-up.
   std::string emotePopupTemplate;
   /// Thrust effects, shown while the combatant rises.
@@ -200,6 +205,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void CreateWeapon(const std::string& templateName);
   void PlaySound(const std::string& clip);
   void PlayRandomSound(const std::vector<std::string>& clips);
+  /// Starts or stops the thrust loop.
+  void SoundThrust(bool on);
   /// Whether a position or aim from another peer may touch the simulation; logs the refusal otherwise.
   bool AcceptRemotePoint(Engine::Vec2 point, int32_t sender, const char* what);
 
@@ -232,6 +239,7 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   double healthReportedAt_ = -1e9;
   std::weak_ptr<Engine::Object> weaponObject_;
   std::weak_ptr<Engine::Object> emoteObject_;
+  int thrustLoop_ = 0;
 };
 
 }  // namespace Orvane

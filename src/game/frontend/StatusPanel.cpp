@@ -13,7 +13,6 @@
 #include "engine/render/ui/UIText.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/frontend/StatusBoard.h"
-#include "game/session/GameAudio.h"
 
 namespace Orvane {
 
@@ -61,10 +60,8 @@ void StatusPanel::Start() {
     match_->color = Engine::Color{34, 120, 112, 255};
     match_->pressedColor = Engine::Color{24, 84, 78, 255};
     match_->sortingOrder = kOverEverything;
-    match_->AddListener([this] {
-      GameAudio::Current().Play(kClickSound);
-      onMatch();
-    });
+    match_->clickSound = kClickSound;
+    match_->AddListener([this] { onMatch(); });
   }
 }
 

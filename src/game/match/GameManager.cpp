@@ -265,6 +265,10 @@ void GameManager::UpdateBotStats() {
 }
 
 void GameManager::SomeoneDied(std::string dying, std::string killer) {
+  if (const NetPlayerPtr local = Session().LocalPlayer()) {
+    killSounds.Play(static_cast<GameApplication&>(app()).gameAudio(), local->name(), dying, killer,
+                    ourPlayer ? ourPlayer->curMultikill : 0, static_cast<int>(multiKillMessages.size()));
+  }
   CallHook(hooks.someoneKilledSomeone, dying, killer);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "game/combat/CombatHooks.h"
 #include "game/match/KillData.h"
+#include "game/match/KillSounds.h"
 #include "game/match/MatchHooks.h"
 #include "game/match/PlayerSorter.h"
 #include "game/session/MatchProtocol.h"
@@ -52,6 +53,8 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   float camShakeAmount = 0.0f;
   /// Seconds.
   float camShakeDuration = 0.0f;
+  /// The local participant's death and kill sounds, as each death is announced.
+  KillSounds killSounds;
   /// Calls into the match interface and camera (scene references that arrive with those classes).
   MatchHooks hooks;
   /// The scene's item spawner (the pickups report to it).

@@ -10,12 +10,15 @@ namespace Orvane {
 GameApplication::GameApplication(Engine::ApplicationOptions options, NetSessionOptions net)
     : Engine::Application(std::move(options)),
       net_(std::make_unique<NetSession>(*this, std::move(net))),
-      gameAudio_(std::make_unique<GameAudio>(*this)) {}
+      gameAudio_(std::make_unique<GameAudio>(*this)) {
+  SetEffectPlayer(gameAudio_.get());
+}
 
 // The scene goes first: its objects' teardown may still talk to the session.
 GameApplication::~GameApplication() {
   Engine::Application::Scope scope(*this);
   scenes().active().Unload();
+  SetEffectPlayer(nullptr);
 }
 
 void GameApplication::ToggleFullscreen() { renderer().SetFullscreen(!renderer().fullscreen()); }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
 #include "game/session/JsonData.h"
@@ -22,6 +24,7 @@ constexpr double kRecoverySeconds = 0.15;
 // What music and effects may reach together: a little under full scale, for the overshoot of the mixer's
 // resampling when the device does not run at the synthesiser's rate.
 constexpr double kCeiling = 0.95;
+constexpr double kLoopFadeSeconds = 0.05;
 }  // namespace
 
 GameAudio::GameAudio(Engine::Application& app)
@@ -161,6 +164,20 @@ bool GameAudio::Play(const std::string& name, float volume, float pitch) {
   return true;
 }
 
+double GameAudio::HearingGain(std::optional<Engine::Vec2> at) {
+  if (!at) return 1.0;
+  const Engine::Camera* camera = Engine::Camera::Main(app_.scene());
+  if (!camera) return 1.0;
+  const Engine::Vec3 listener = camera->transform().position();
+  Load();
+  return bank_.hearing().Gain(std::hypot(at->x - listener.x, at->y - listener.y));
+}
+
+bool GameAudio::PlayEffect(const std::string& name, float volume, float pitch, std::optional<Engine::Vec2> at) {
+  if (!soundOn()) return false;
+  return Play(name, static_cast<float>(volume * HearingGain(at)), pitch);
+}
+
 bool GameAudio::PlayAny(const std::vector<std::string>& names, float volume, float pitch) {
   if (names.empty() || !soundOn()) return false;
   return Play(names[static_cast<size_t>(random_.Range(0, static_cast<int>(names.size())))], volume, pitch);
@@ -197,7 +214,8 @@ void GameAudio::SetLoopVolume(LoopId id, float volume) {
 void GameAudio::StopLoop(LoopId id) {
   const auto it = loops_.find(id);
   if (it == loops_.end()) return;
-  StopEffect(it->second.voice);
+  // Faded, not cut: the limiter keeps counting it until it has ended.
+  if (it->second.voice != 0) app_.audio().FadeOut(it->second.voice, kLoopFadeSeconds);
   loops_.erase(it);
 }
 

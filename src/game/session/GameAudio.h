@@ -15,6 +15,10 @@
 // that, a limiter keeps the effects below full scale (less what the music takes): it knows every playing
 // effect's peaks to come (Engine::MixBudget), turns all effects down just before a new sound would push their
 // sum over, as far as needed and no further, and lets them back up within a fraction of a second.
+//
+// It is the application's effect player: an audio source's clip is the name of an effect here, and a sound
+// made somewhere in the world is quieter the farther it is from the scene's main camera ("hearing" in
+// sounds.json), so a full match does not drown the player's own fight.
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/EffectPlayer.h"
 #include "engine/audio/MixBudget.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/SoundLibrary.h"
@@ -35,12 +40,10 @@ class Application;
 
 namespace Orvane {
 
-class GameAudio {
+class GameAudio final : public Engine::EffectPlayer {
  public:
-  using LoopId = int;
-
   explicit GameAudio(Engine::Application& app);
-  ~GameAudio();
+  ~GameAudio() override;
   GameAudio(const GameAudio&) = delete;
   GameAudio& operator=(const GameAudio&) = delete;
 
@@ -58,11 +61,19 @@ class GameAudio {
   /// Plays one of `names`, picked at random; nothing when the list is empty.
   bool PlayAny(const std::vector<std::string>& names, float volume = 1.0f, float pitch = 1.0f);
 
+  /// Play, at the volume that `at` is heard at from the main camera (alike everywhere without a place or a
+  /// camera).
+  bool PlayEffect(const std::string& name, float volume, float pitch, std::optional<Engine::Vec2> at) override;
+  /// How much of its volume a sound at `at` keeps where the main camera is: 1 without a place or a camera.
+  double HearingGain(std::optional<Engine::Vec2> at);
+
   /// A looping effect (thrust) that sounds whenever "Sound" is 1 until it is stopped. 0 for an unknown name.
-  LoopId StartLoop(const std::string& name, float volume = 1.0f);
-  void SetLoopVolume(LoopId loop, float volume);
-  void StopLoop(LoopId loop);
-  bool loopPlaying(LoopId loop) const;
+  LoopId StartLoop(const std::string& name, float volume = 1.0f) override;
+  void SetLoopVolume(LoopId loop, float volume) override;
+  void StopLoop(LoopId loop) override;
+  bool loopPlaying(LoopId loop) const override;
+  /// Loops started and not stopped (sounding or waiting for "Sound").
+  size_t loopCount() const { return loops_.size(); }
 
   /// Makes `name` the music of the scene: it plays whenever "Music" is 1 (and once it is synthesised).
   void PlayMusic(const std::string& name);

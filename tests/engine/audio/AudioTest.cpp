@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "base/log/LogCapture.h"
@@ -12,7 +14,10 @@
 #include "engine/audio/PitchResampler.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Application.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ui/UIButton.h"
 
 namespace Engine {
 namespace {
@@ -255,6 +260,95 @@ TEST(AudioPitchResamplerBuckets, StepsAndBounds) {
   EXPECT_EQ(PitchResampler::Bucket(100.0f), PitchResampler::Bucket(PitchResampler::kMax));
   EXPECT_EQ(PitchResampler::Bucket(std::nanf("")), PitchResampler::Bucket(1.0f));
   EXPECT_TRUE(PitchResampler::Resample(std::vector<int16_t>{1, 2}, 0, 1.0f).empty());
+}
+
+
+// An effect player that keeps every call: what an application that plays its sounds by name is given.
+class RecordingPlayer final : public EffectPlayer {
+ public:
+  struct Effect {
+    std::string name;
+    float volume = 0.0f;
+    float pitch = 0.0f;
+    std::optional<Vec2> at;
+  };
+  bool PlayEffect(const std::string& name, float volume, float pitch, std::optional<Vec2> at) override {
+    effects.push_back({name, volume, pitch, at});
+    return true;
+  }
+  LoopId StartLoop(const std::string& name, float volume) override {
+    loops[++lastLoop] = {name, volume, 1.0f, std::nullopt};
+    return lastLoop;
+  }
+  void SetLoopVolume(LoopId loop, float volume) override {
+    if (loops.contains(loop)) loops[loop].volume = volume;
+  }
+  void StopLoop(LoopId loop) override { loops.erase(loop); }
+  bool loopPlaying(LoopId loop) const override { return loops.contains(loop); }
+
+  std::vector<Effect> effects;
+  std::map<LoopId, Effect> loops;
+  LoopId lastLoop = 0;
+};
+
+// With an effect player the clips are its effects' names: nothing reaches the device, one-offs carry where the
+// source is, a looping clip is the player's loop for as long as the source plays it.
+TEST(AudioSourceEffects, ClipsGoToTheEffectPlayerByNameFromWhereTheSourceIs) {
+  Application app;
+  RecordingPlayer player;
+  app.SetEffectPlayer(&player);
+  Object& speaker = app.scene().CreateObject("Speaker");
+  speaker.transform().SetPosition({3.0f, -2.0f, 0.0f});
+  AudioSource& source = speaker.AddComponent<AudioSource>();
+  source.SetVolume(0.5f);
+  source.pitch = 1.25f;
+  source.PlayOneShot("shot", 0.5f);
+  source.clip = "impact";
+  source.Play();
+  ASSERT_EQ(player.effects.size(), 2u);
+  EXPECT_EQ(player.effects[0].name, "shot");
+  EXPECT_FLOAT_EQ(player.effects[0].volume, 0.25f);
+  EXPECT_FLOAT_EQ(player.effects[0].pitch, 1.25f);
+  ASSERT_TRUE(player.effects[0].at.has_value());
+  EXPECT_EQ(*player.effects[0].at, Vec2(3.0f, -2.0f));
+  EXPECT_EQ(player.effects[1].name, "impact");
+  EXPECT_EQ(app.audio().playedCount(), 0);
+
+  source.clip = "hum";
+  source.loop = true;
+  source.Play();
+  EXPECT_TRUE(source.isPlaying());
+  ASSERT_EQ(player.loops.size(), 1u);
+  source.SetVolume(0.75f);
+  EXPECT_FLOAT_EQ(player.loops.begin()->second.volume, 0.75f);
+  source.Play();  // restarts: still one loop
+  EXPECT_EQ(player.loops.size(), 1u);
+  speaker.SetActive(false);
+  EXPECT_TRUE(player.loops.empty()) << "a source switched off stops its loop";
+  EXPECT_FALSE(source.isPlaying());
+  app.SetEffectPlayer(nullptr);
+}
+
+// A button's click sound plays on each click that counts, before what the click does; none when it has none.
+TEST(AudioSourceEffects, AButtonSoundsItsClickOnlyWhileInteractable) {
+  Application app;
+  RecordingPlayer player;
+  app.SetEffectPlayer(&player);
+  UIButton& button = app.scene().CreateObject("Button").AddComponent<UIButton>();
+  size_t heardBeforeClick = 99;
+  button.AddListener([&] { heardBeforeClick = player.effects.size(); });
+  button.OnPointerClick({});
+  EXPECT_TRUE(player.effects.empty()) << "no click sound given";
+  button.clickSound = "click";
+  button.OnPointerClick({});
+  ASSERT_EQ(player.effects.size(), 1u);
+  EXPECT_EQ(player.effects[0].name, "click");
+  EXPECT_FALSE(player.effects[0].at.has_value()) << "the interface sounds alike wherever the camera is";
+  EXPECT_EQ(heardBeforeClick, 1u);
+  button.interactable = false;
+  button.OnPointerClick({});
+  EXPECT_EQ(player.effects.size(), 1u);
+  app.SetEffectPlayer(nullptr);
 }
 
 }  // namespace

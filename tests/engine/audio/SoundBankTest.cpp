@@ -48,6 +48,21 @@ TEST(SoundBank, ReadsEffectsWithTheirMixAndVariants) {
   EXPECT_NE(bank.Find("hurt-1")->key, second->key);
 }
 
+// A sound is whole up to "near", fades evenly to "quietest" at "far", and stays there beyond.
+TEST(SoundBank, HearingFadesASoundEvenlyFromNearToFar) {
+  SoundBank bank;
+  std::string error;
+  ASSERT_TRUE(bank.AddEffects(R"({"mix": {"hearing": {"near": 10, "far": 30, "quietest": 0.2}}, "sounds": {
+      "blip": {"voices": [)" + std::string(kBlip) + "]}}}",
+                              error))
+      << error;
+  const Hearing& hearing = bank.hearing();
+  const std::vector<std::pair<double, double>> distanceGain = {{0, 1.0}, {10, 1.0}, {20, 0.6}, {30, 0.2}, {500, 0.2}};
+  for (const auto& [distance, gain] : distanceGain) EXPECT_NEAR(hearing.Gain(distance), gain, 1e-9) << distance;
+  EXPECT_DOUBLE_EQ(hearing.Gain(std::nan("")), 1.0) << "an unknown distance is not a reason for silence";
+  EXPECT_DOUBLE_EQ((Hearing{5, 5, 0.5}.Gain(5.0001)), 0.5) << "a hard edge where near and far meet";
+}
+
 TEST(SoundBank, AFingerprintFollowsTheParametersAndNothingElse) {
   const auto key = [](const std::string& json) {
     SoundBank bank;
@@ -135,6 +150,14 @@ std::vector<BadCase> BadCases() {
   return {
 
         BadCase{"NotJson", false, "{", "not valid JSON"},
+        BadCase{"HearingFarBeforeNear", false,
+                R"({"mix": {"hearing": {"near": 20, "far": 10}}, "sounds": {"s": {"voices": [)" + std::string(kBlip) +
+                    "]}}}",
+                "mix's hearing: \"far\" must not be nearer than \"near\""},
+        BadCase{"HearingLouderThanWhole", false,
+                R"({"mix": {"hearing": {"quietest": 1.5}}, "sounds": {"s": {"voices": [)" + std::string(kBlip) +
+                    "]}}}",
+                "mix's hearing: \"quietest\""},
         BadCase{"NoSounds", false, R"({"sounds": {}})", "\"sounds\" must name at least one sound"},
         BadCase{"UnknownTopField", false, R"({"sound": {}})", "sounds: unknown field \"sound\""},
         BadCase{"BadName", false, Effects(R"("Shot-Pistol": {"voices": [)" + std::string(kBlip) + "]}"),

@@ -13,6 +13,10 @@
 
 #include "base/log/LogCapture.h"
 #include "engine/audio/SdlAudio.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/session/GameApplication.h"
 #include "game/session/StoredKeys.h"
 
@@ -41,6 +45,10 @@ class HeldAudio final : public Engine::Audio {
     return lastVoice_;
   }
   void Stop(Engine::VoiceId voice) override { playing_.erase(voice); }
+  void FadeOut(Engine::VoiceId voice, double seconds) override {
+    if (playing_.contains(voice) && seconds > 0.0) ++fadeOuts;
+    Stop(voice);
+  }
   bool IsPlaying(Engine::VoiceId voice) const override { return playing_.contains(voice); }
   void SetVolume(Engine::VoiceId voice, float volume) override {
     if (playing_.contains(voice)) playing_[voice] = lastVolume = volume;
@@ -57,6 +65,7 @@ class HeldAudio final : public Engine::Audio {
   void EndAll() { playing_.clear(); }
 
   float lastVolume = 0.0f;
+  int fadeOuts = 0;
 
  private:
   std::map<Engine::VoiceId, float> playing_;
@@ -229,6 +238,55 @@ TEST_F(GameAudioTest, TheMusicKeepsItsShareOfTheMix) {
   // The tune peaks at its level of 0.8: 0.2 of full scale at the music's gain, leaving 0.75 of the ceiling.
   EXPECT_NEAR(device.sum() - 0.25, 0.75, 1e-6);
   EXPECT_NEAR(audio().limiterGain(), 0.75 / 2.0, 1e-6);
+}
+
+// Played from somewhere in the world, an effect is as loud as it is near the main camera: whole close by,
+// fading with the distance down to the quietest share far off; from nowhere in particular, or with no camera to
+// hear it, it is whole.
+TEST_F(GameAudioTest, AnEffectFromTheWorldFadesWithItsDistanceFromTheCamera) {
+  auto held = std::make_unique<HeldAudio>();
+  HeldAudio& device = *held;
+  Make(std::move(held));
+  const float whole = 0.5f;  // the effects' share of the mix
+  ASSERT_TRUE(audio().PlayEffect("bang", 1.0f, 1.0f, Engine::Vec2(500.0f, 0.0f)));
+  EXPECT_FLOAT_EQ(device.lastVolume, whole) << "no camera: nobody is anywhere";
+  Engine::Object& eye = app_->scene().CreateObject("Camera");
+  eye.AddComponent<Engine::Camera>();
+  eye.transform().SetPosition({10.0f, 5.0f, -10.0f});
+  const Engine::Hearing& hearing = audio().bank().hearing();
+  struct Case {
+    std::optional<Engine::Vec2> at;
+    double gain;
+  };
+  const Case cases[] = {{std::nullopt, 1.0},
+                        {Engine::Vec2(10.0f, 5.0f), 1.0},
+                        {Engine::Vec2(10.0f, 5.0f + static_cast<float>(hearing.near)), 1.0},
+                        {Engine::Vec2(10.0f + static_cast<float>((hearing.near + hearing.far) / 2), 5.0f),
+                         (1.0 + hearing.quietest) / 2},
+                        {Engine::Vec2(-500.0f, 5.0f), hearing.quietest}};
+  for (const Case& c : cases) {
+    device.EndAll();
+    ASSERT_TRUE(audio().PlayEffect("bang", 1.0f, 1.0f, c.at));
+    EXPECT_NEAR(device.lastVolume, whole * c.gain, 1e-5) << (c.at ? c.at->x : 0.0f);
+  }
+  Set(StoredKeys::kSound, 0);
+  EXPECT_FALSE(audio().PlayEffect("bang", 1.0f, 1.0f, Engine::Vec2(10.0f, 5.0f)));
+}
+
+// A looping effect that stops fades out (a loop cut anywhere would click) and is counted until it has ended.
+TEST_F(GameAudioTest, AStoppedLoopIsForgottenAndFadesOutOnTheDevice) {
+  auto held = std::make_unique<HeldAudio>();
+  HeldAudio& device = *held;
+  Make(std::move(held));
+  const GameAudio::LoopId hum = audio().StartLoop("hum");
+  EXPECT_EQ(audio().loopCount(), 1u);
+  EXPECT_EQ(device.playing(), 1u);
+  audio().StopLoop(hum);
+  EXPECT_EQ(audio().loopCount(), 0u);
+  EXPECT_FALSE(audio().loopPlaying(hum));
+  EXPECT_EQ(device.fadeOuts, 1);
+  app_->Tick(1.0 / 60);
+  EXPECT_EQ(device.playing(), 0u);
 }
 
 TEST_F(GameAudioTest, AGroupPlaysOneOfItsVariants) {

@@ -1,9 +1,14 @@
 #include "engine/render/ui/UIButton.h"
 
+#include "engine/core/Application.h"
+
 namespace Engine {
 
 void UIButton::OnPointerClick(const PointerEvent&) {
   if (!interactable) return;
+  if (EffectPlayer* player = app().effectPlayer(); player && !clickSound.empty()) {
+    player->PlayEffect(clickSound, 1.0f, 1.0f, std::nullopt);
+  }
   // A listener may add listeners; call only those present at the click.
   const auto listeners = listeners_;
   for (const auto& listener : listeners) listener();

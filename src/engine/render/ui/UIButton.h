@@ -20,6 +20,8 @@ class UIButton : public UIWidget {
   Color disabledColor{50, 52, 58, 160};
   /// When false, clicks are ignored and the button shows disabledColor.
   bool interactable = true;
+  /// Effect played by the application's effect player on each click that counts; empty for none.
+  std::string clickSound;
 
   /// Called on each click while interactable, in the order added.
   void AddListener(std::function<void()> onClick) { listeners_.push_back(std::move(onClick)); }
