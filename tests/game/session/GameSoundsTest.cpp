@@ -14,9 +14,12 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/WavFile.h"
 #include "engine/audio/synth/SoundPatch.h"
+#include "game/combat/CombatantTemplate.h"
 #include "game/frontend/MatchNarrator.h"
 #include "game/frontend/MenuMusic.h"
 #include "game/frontend/StatusPanel.h"
+#include "game/match/KillSounds.h"
+#include "game/match/MapData.h"
 #include "game/session/CharacterCatalog.h"
 #include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
@@ -58,6 +61,24 @@ TEST(GameSounds, EverySoundTheGameNamesIsThere) {
       named.insert(named.end(), list->begin(), list->end());
     }
   }
+  // The combatant template's own and the maps' pads.
+  const auto combatantTemplate = CombatantTemplate::Load(CombatantTemplate::DefaultFile(), error);
+  ASSERT_TRUE(combatantTemplate) << error;
+  const CombatantTemplate& t = *combatantTemplate;
+  EXPECT_FALSE(t.hurtSFX.empty());
+  named.insert(named.end(), t.hurtSFX.begin(), t.hurtSFX.end());
+  for (const std::string* name : {&t.throwGrenadeSFX, &t.UseHealthkitSFX, &t.pickupWeaponSFX, &t.pickupPowerUpSFX,
+                                  &t.thrustSFX}) {
+    EXPECT_FALSE(name->empty());
+    named.push_back(*name);
+  }
+  for (const auto& file : std::filesystem::directory_iterator(DataPaths::Root() / "maps")) {
+    const auto map = MapData::Load(file.path(), error);
+    ASSERT_TRUE(map) << file.path() << ": " << error;
+    for (const MapData::JumpPad& pad : map->jumpPads) named.push_back(pad.launch);
+  }
+  const KillSounds kills;
+  named.insert(named.end(), {kills.killSFX, kills.dieSFX});
   // What the combat behaviours and the match interface play: each weapon its own shot, and the rest.
   for (const char* name : {"shot-pistol", "shot-smg", "shot-rifle", "shot-shotgun", "shot-sniper", "shot-launcher",
                            "shot-heavy", "shot-accelerator", "melee-swing", "melee-hit", "dry-click", "impact",
