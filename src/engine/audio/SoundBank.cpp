@@ -110,7 +110,9 @@ bool SoundBank::AddEffects(const std::string& text, std::string& error) {
     r.Number("effects", effectsGain, 0.0, 1.0).Number("music", musicGain, 0.0, 1.0);
     if (const Json* fade = r.Object("hearing")) {
       ParamReader h(*fade, "mix's hearing", error);
-      h.Number("near", hearing.near, 0.0, 1e4).Number("far", hearing.far, 0.0, 1e4).Number("quietest", hearing.quietest, 0.0, 1.0);
+      h.Number("near", hearing.near, 0.0, 1e4)
+          .Number("far", hearing.far, 0.0, 1e4)
+          .Number("quietest", hearing.quietest, 0.0, 1.0);
       if (!h.Finish()) return false;
       if (hearing.far < hearing.near) return h.Fail("\"far\" must not be nearer than \"near\"");
     }

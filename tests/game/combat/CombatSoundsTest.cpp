@@ -79,7 +79,10 @@ struct ActionCase {
 
 std::vector<ActionCase> Actions() {
   return {
-      {"Hurt", [](CombatFixture& f, PlayerController&) { f.Call(1, "Ann", "Hurt", Net::RpcTarget::All, {std::string("Bo"), int32_t{5}, false}); },
+      {"Hurt",
+       [](CombatFixture& f, PlayerController&) {
+         f.Call(1, "Ann", "Hurt", Net::RpcTarget::All, {std::string("Bo"), int32_t{5}, false});
+       },
        20, "hurt-", true},
       {"Throw",
        [](CombatFixture& f, PlayerController& ann) {
@@ -87,7 +90,10 @@ std::vector<ActionCase> Actions() {
          f.controls(0).input.grenadePressed = true;
        },
        20, "grenade-throw", true},
-      {"GrabWeapon", [](CombatFixture& f, PlayerController&) { f.Call(0, "Ann", "GrabWeapon", Net::RpcTarget::AllViaServer, {int32_t{1}, int32_t{-1}}); },
+      {"GrabWeapon",
+       [](CombatFixture& f, PlayerController&) {
+         f.Call(0, "Ann", "GrabWeapon", Net::RpcTarget::AllViaServer, {int32_t{1}, int32_t{-1}});
+       },
        20, "pickup-weapon", true},
       {"PowerUpOfItsOwnSound",
        [](CombatFixture& f, PlayerController&) {
