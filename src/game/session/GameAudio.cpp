@@ -164,13 +164,26 @@ bool GameAudio::Play(const std::string& name, float volume, float pitch) {
   return true;
 }
 
+std::optional<Engine::Vec2> GameAudio::Listener() {
+  // Found once a frame at most: a busy fight plays many sounds a frame, and the camera moves between frames.
+  const int frame = app_.time().frameCount;
+  if (frame != listenerFrame_) {
+    listenerFrame_ = frame;
+    listener_.reset();
+    if (const Engine::Camera* camera = Engine::Camera::Main(app_.scene())) {
+      const Engine::Vec3 position = camera->transform().position();
+      listener_ = Engine::Vec2(position.x, position.y);
+    }
+  }
+  return listener_;
+}
+
 double GameAudio::HearingGain(std::optional<Engine::Vec2> at) {
   if (!at) return 1.0;
-  const Engine::Camera* camera = Engine::Camera::Main(app_.scene());
-  if (!camera) return 1.0;
-  const Engine::Vec3 listener = camera->transform().position();
+  const std::optional<Engine::Vec2> listener = Listener();
+  if (!listener) return 1.0;
   Load();
-  return bank_.hearing().Gain(std::hypot(at->x - listener.x, at->y - listener.y));
+  return bank_.hearing().Gain(std::hypot(at->x - listener->x, at->y - listener->y));
 }
 
 bool GameAudio::PlayEffect(const std::string& name, float volume, float pitch, std::optional<Engine::Vec2> at) {

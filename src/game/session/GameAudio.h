@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ class GameAudio final : public Engine::EffectPlayer {
   double TargetGain(const Engine::MixBudget::Sound* extra = nullptr) const;
   void SetGain(double gain);
   double Now() const;
+  /// Where the main camera is this frame; none without one.
+  std::optional<Engine::Vec2> Listener();
   /// Logs a name that names nothing of its kind, once (a behaviour may ask for it every frame).
   void WarnOnce(const std::string& name, const char* kind);
 
@@ -136,6 +139,8 @@ class GameAudio final : public Engine::EffectPlayer {
   std::set<std::string> warned_;
   std::string music_;
   Engine::VoiceId musicVoice_ = 0;
+  int listenerFrame_ = -1;
+  std::optional<Engine::Vec2> listener_;
 };
 
 }  // namespace Orvane

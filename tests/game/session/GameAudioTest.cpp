@@ -253,6 +253,7 @@ TEST_F(GameAudioTest, AnEffectFromTheWorldFadesWithItsDistanceFromTheCamera) {
   Engine::Object& eye = app_->scene().CreateObject("Camera");
   eye.AddComponent<Engine::Camera>();
   eye.transform().SetPosition({10.0f, 5.0f, -10.0f});
+  app_->Tick(1.0 / 60);  // the listener is looked for once a frame
   const Engine::Hearing& hearing = audio().bank().hearing();
   struct Case {
     std::optional<Engine::Vec2> at;
