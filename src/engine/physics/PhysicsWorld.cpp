@@ -130,6 +130,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Contact contact;
     // The side whose collider left the world hears of it though its object is no longer active.
     const Collider2D* leaving = nullptr;
+    // A contact that began and ended within the step (a bounce): reported, though the pair no longer touches.
+    bool parted = false;
+  };
+  // A contact that began during the step, with its pair.
+  struct Begun {
+    Pair pair;
+    Contact contact;
   };
 
   explicit Impl(Scene& s) : scene(s), world(b2Vec2(0.0f, -9.81f)) {
@@ -149,7 +156,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::pmr::unsynchronized_pool_resource keyNodes;
   std::vector<Pair> pairs;  // touching pairs after the last step, in contact order
   std::pmr::unordered_set<uint64_t> pairKeys{&keyNodes};
-  std::vector<Contact> begun;  // filled inside the step, read after it
+  std::vector<Begun> begun;  // filled inside the step, read after it
   std::array<uint32_t, LayerMask::kLayerCount> layerCollisions;  // bit b of row a: layers a and b meet
   std::set<std::pair<const Collider2D*, const Collider2D*>> ignoredPairs;  // the lower address first
   // Scratch of CollectReports, kept to spare allocations every step.
@@ -162,7 +169,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   // Inside b2World::Step: record only, never call out.
   void BeginContact(b2Contact* contact) override {
     if (contact->IsTouching() && !contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor()) {
-      begun.push_back(Describe(*contact));
+      const ColliderRecord& a = RecordOf(*contact->GetFixtureA());
+      const ColliderRecord& b = RecordOf(*contact->GetFixtureB());
+      begun.push_back({{PairKey(a.id, b.id), a.component, b.component, a.object, b.object, a.id, false},
+                       Describe(*contact)});
     }
   }
 
@@ -380,6 +390,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
       }
       if (trigger) stays.push_back({Kind::TriggerStay, pair, {}, nullptr});
     }
+    // A bounce within the step touched and parted again before the reports: it is a collision all the same.
+    for (const Begun& contact : begun) {
+      if (currentKeys.contains(contact.pair.key) || pairKeys.contains(contact.pair.key)) continue;
+      const bool reported = std::any_of(enters.begin(), enters.end(), [&](const Report& r) {
+        return r.parted && r.pair.key == contact.pair.key;
+      });
+      if (!reported) enters.push_back({Kind::CollisionEnter, contact.pair, contact.contact, nullptr, true});
+    }
     for (const Pair& pair : pairs) {
       if (pair.trigger && !currentKeys.contains(pair.key)) exits.push_back({Kind::TriggerExit, pair, {}, nullptr});
     }
@@ -390,15 +408,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   }
 
   Contact BegunContact(b2Contact& contact, uint64_t key) const {
-    const auto it = std::find_if(begun.begin(), begun.end(), [key](const Contact& c) { return c.key == key; });
-    return it != begun.end() ? *it : Describe(contact);
+    const auto it = std::find_if(begun.begin(), begun.end(), [key](const Begun& b) { return b.pair.key == key; });
+    return it != begun.end() ? it->contact : Describe(contact);
   }
 
   bool StillHolds(const Report& report) const {
     const auto a = report.pair.objectA.lock();
     const auto b = report.pair.objectB.lock();
     if (!a || !b || !a->alive() || !b->alive() || !report.pair.a->alive() || !report.pair.b->alive()) return false;
-    return report.kind == Kind::TriggerExit || pairKeys.contains(report.pair.key);
+    return report.kind == Kind::TriggerExit || report.parted || pairKeys.contains(report.pair.key);
   }
 
   void Dispatch(const Report& report) {

@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/BotTemplates.h"
 #include "game/combat/CombatantLayout.h"
-#include "game/combat/HeldWeapon.h"
+#include "game/combat/Weapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/BotSpawner.h"
@@ -272,7 +272,7 @@ void AIController::FindAWeapon() {
   nearestWeaponObject_.reset();
 }
 
-bool AIController::HasWeaponAndAmmo() const { return player && player->curWeapon && player->curWeapon->ammoLeft() > 0; }
+bool AIController::HasWeaponAndAmmo() const { return player && player->curWeapon && player->curWeapon->curAmmo > 0; }
 
 bool AIController::CanSeeTargetPlayer() const {
   const PlayerController* target = nearestPlayer();

@@ -10,9 +10,9 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "game/combat/HeldWeapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Weapon.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 
@@ -58,7 +58,7 @@ float CameraController::zoomGoal() const {
   if (!gm->gameStarted) return normalZoom;
   const Engine::Rigidbody2D* body = target->movementController ? target->movementController->rg : nullptr;
   const float speed = body ? glm::length(body->velocity()) : 0.0f;
-  const float sight = target->curWeapon ? target->curWeapon->sightDistance() : 0.0f;
+  const float sight = target->curWeapon ? target->curWeapon->sightRange : 0.0f;
   return normalZoom + zoomChangeFactor * speed + kSightZoom * sight;
 }
 

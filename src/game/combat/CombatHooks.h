@@ -1,6 +1,6 @@
 #pragma once
-// The combatant's calls into parts that arrive later (weapon and power-up definitions, the match interface,
-// the match camera). The match scene fills them in; an empty hook does nothing, and a missing definition ends
+// The combatant's calls into parts that arrive later (power-up definitions, the match interface, the match
+// camera). The match scene fills them in; an empty hook does nothing, and a missing definition ends
 // the operation that needed it.
 #include <functional>
 #include <optional>
@@ -17,8 +17,6 @@ struct PowerUpGift {
 };
 
 struct CombatHooks {
-  /// Damage of one hit of the named weapon template; none for a weapon it does not know (the hit is lost).
-  std::function<std::optional<int>(const std::string& weaponTemplate)> weaponDamage;
   /// What the named power-up gives; none for one it does not know (the pickup changes nothing).
   std::function<std::optional<PowerUpGift>(const std::string& powerUp)> powerUp;
   /// The named power-up's own pickup sound; none (or empty) plays the combatant's.

@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatantLayout.h"
-#include "game/combat/HeldWeapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Weapon.h"
 #include "game/session/NetworkView.h"
 
 namespace Orvane::CombatantDump {
@@ -40,7 +40,7 @@ nlohmann::ordered_json Describe(const PlayerController& combatant) {
   out["grenades"] = combatant.curGrenadeCount;
   out["weapon"] = nullptr;
   if (combatant.curWeapon) {
-    out["weapon"] = {{"name", combatant.originalWeapon}, {"ammo", combatant.curWeapon->ammoLeft()}};
+    out["weapon"] = {{"name", combatant.originalWeapon}, {"ammo", combatant.curWeapon->curAmmo}, {"fullAmmo", combatant.curWeapon->ammo}};
   }
   const Engine::Animator* animator = CombatantLayout::LookAnimator(combatant.transform());
   out["animation"] = animator && animator->controller() ? nlohmann::ordered_json(animator->currentStateName())

@@ -15,6 +15,10 @@ void SetLookBool(const Engine::Transform& root, std::string_view parameter, bool
   if (Engine::Animator* animator = LookAnimator(root)) animator->SetBool(parameter, value);
 }
 
+void SetLookTrigger(const Engine::Transform& root, std::string_view parameter) {
+  if (Engine::Animator* animator = LookAnimator(root)) animator->SetTrigger(parameter);
+}
+
 void SetChildActive(const Engine::Transform& parent, int index, bool active) {
   if (Engine::Transform* child = parent.GetChild(index)) child->object().SetActive(active);
 }

@@ -26,6 +26,8 @@ inline constexpr int kAddressedChildren = 7;
 Engine::Animator* LookAnimator(const Engine::Transform& root);
 /// Sets a bool of that state machine when there is one.
 void SetLookBool(const Engine::Transform& root, std::string_view parameter, bool value);
+/// Sets a trigger of that state machine when there is one (the look's shot and swing animations).
+void SetLookTrigger(const Engine::Transform& root, std::string_view parameter);
 /// Shows or hides child `index` of `parent` when it exists.
 void SetChildActive(const Engine::Transform& parent, int index, bool active);
 

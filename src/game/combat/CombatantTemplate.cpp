@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TemplateRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -31,7 +32,7 @@ namespace {
 using JsonData::Json;
 using JsonData::ReadEach;
 using JsonData::ReadOptional;
-using JsonData::ReadVec2;
+using ShapeData::ReadVec2Field;
 
 // The combatant's references that a node may fill, by field name.
 const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>>& FieldBinders() {
@@ -44,55 +45,6 @@ const std::map<std::string, std::function<void(PlayerController&, Engine::Object
       {"invulnerabilityIndicator", [](PlayerController& p, Engine::Object& o) { p.invulnerabilityIndicator = &o; }},
   };
   return binders;
-}
-
-bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
-                   const std::string& context) {
-  if (!object.contains(field)) return true;
-  if (ReadVec2(object[field], out)) return true;
-  error = context + ": \"" + field + "\" must be two numbers";
-  return false;
-}
-
-bool ColorKnown(const std::string& color, std::string& error, const std::string& context) {
-  if (Engine::Color::Parse(color)) return true;
-  error = context + ": \"" + color + "\" is not a colour";
-  return false;
-}
-
-bool ReadShape(const Json& json, CombatantTemplate::Shape& shape, std::string& error, const std::string& context) {
-  using Kind = Engine::ShapeRenderer::Kind;
-  static const std::map<std::string, Kind> kinds{
-      {"rectangle", Kind::Rectangle}, {"circle", Kind::Circle}, {"polygon", Kind::Polygon}, {"line", Kind::Line}};
-  if (!json.is_object()) {
-    error = context + ": \"shape\" is not an object";
-    return false;
-  }
-  std::string kind = "rectangle";
-  if (!ReadOptional(json, "kind", kind, error, context)) return false;
-  const auto found = kinds.find(kind);
-  if (found == kinds.end()) {
-    error = context + ": unknown shape kind \"" + kind + "\"";
-    return false;
-  }
-  shape.kind = found->second;
-  if (!ReadVec2Field(json, "size", shape.size, error, context) ||
-      !ReadOptional(json, "radius", shape.radius, error, context) ||
-      !ReadOptional(json, "filled", shape.filled, error, context) ||
-      !ReadOptional(json, "lineWidth", shape.lineWidth, error, context) ||
-      !ReadOptional(json, "color", shape.color, error, context) || !ColorKnown(shape.color, error, context) ||
-      !ReadOptional(json, "sortingOrder", shape.sortingOrder, error, context)) {
-    return false;
-  }
-  return ReadEach(json, "points", error, [&](const Json& point, size_t) {
-    Engine::Vec2 p(0.0f);
-    if (!ReadVec2(point, p)) {
-      error = context + ": every point must be two numbers";
-      return false;
-    }
-    shape.points.push_back(p);
-    return true;
-  });
 }
 
 bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
@@ -115,7 +67,7 @@ bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& erro
   }
   if (json.contains("shape")) {
     CombatantTemplate::Shape shape;
-    if (!ReadShape(json["shape"], shape, error, here)) return false;
+    if (!ShapeData::Read(json["shape"], shape, error, here)) return false;
     node.shape = std::move(shape);
   }
   return ReadNodes(json, "children", node.children, error, here);
@@ -147,16 +99,7 @@ void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantT
   Engine::Object& object = scene.CreateObject(node.name, &parent);
   object.transform().SetLocalPosition({node.position.x, node.position.y, 0.0f});
   if (node.shape) {
-    const CombatantTemplate::Shape& shape = *node.shape;
-    auto& renderer = object.AddComponent<Engine::ShapeRenderer>();
-    renderer.kind = shape.kind;
-    renderer.size = shape.size;
-    renderer.radius = shape.radius;
-    renderer.points = shape.points;
-    renderer.filled = shape.filled;
-    renderer.lineWidth = shape.lineWidth;
-    renderer.color = Engine::Color::Parse(shape.color).value_or(Engine::Color::White());
-    renderer.sortingOrder = shape.sortingOrder;
+    ShapeData::AddRenderer(object, *node.shape, Engine::Color::Parse(node.shape->color).value_or(Engine::Color::White()));
   }
   for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, bindTo);
   if (!node.field.empty()) FieldBinders().at(node.field)(bindTo, object);
@@ -172,6 +115,7 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
   CombatantTemplate t;
   const bool ok =
       ReadOptional(root, "tag", t.tag, error) && ReadOptional(root, "grenadeTemplate", t.grenadeTemplate, error) &&
+      ReadOptional(root, "meleeWeapon", t.meleeWeapon, error) &&
       ReadOptional(root, "grenadeThrowForce", t.grenadeThrowForce, error) &&
       ReadOptional(root, "emotePopupTemplate", t.emotePopupTemplate, error) &&
       ReadOptional(root, "hurtSFX", t.hurtSFX, error) && ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
@@ -302,6 +246,14 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   if (player.DirectionArrow) {
     if (Engine::Transform* pointer = player.DirectionArrow->transform().GetChild(0)) {
       pointer->object().AddComponent<NewBehaviourScript>();
+    }
+  }
+  if (!meleeWeapon.empty()) {
+    if (const Engine::TemplateRegistry::Builder* buildMelee = scene.app().templates().Find(meleeWeapon)) {
+      (*buildMelee)(scene.CreateObject(meleeWeapon, &root.transform()));
+    } else {
+      Engine::Application::CurrentLog().Error("Combatant ", templateName, ": no melee weapon template \"", meleeWeapon,
+                                              "\"");
     }
   }
 

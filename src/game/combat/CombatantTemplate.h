@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "engine/render/ShapeRenderer.h"
 #include "game/session/CharacterData.h"
+#include "game/session/ShapeData.h"
 
 namespace Engine {
 class AnimatorController;
@@ -24,17 +24,7 @@ class GameApplication;
 
 class CombatantTemplate {
  public:
-  /// One drawn shape; `color` is "#RRGGBB[AA]" or a colour name.
-  struct Shape {
-    Engine::ShapeRenderer::Kind kind = Engine::ShapeRenderer::Kind::Rectangle;
-    Engine::Vec2 size{1.0f};
-    float radius = 0.5f;
-    std::vector<Engine::Vec2> points;
-    bool filled = true;
-    float lineWidth = 0.05f;
-    std::string color = "white";
-    int sortingOrder = 0;
-  };
+  using Shape = ShapeData::Shape;
   /// One object of the hierarchy; `field` names the combatant's reference to it.
   struct Node {
     std::string name;
@@ -47,6 +37,8 @@ class CombatantTemplate {
 
   std::string tag = "Player";
   std::string grenadeTemplate;
+  /// Template of the melee object, built as the last child.
+  std::string meleeWeapon;
   float grenadeThrowForce = 20.0f;
   std::string emotePopupTemplate;
   std::vector<std::string> hurtSFX;

@@ -11,16 +11,17 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "game/bots/AIController.h"
 #include "game/combat/CombatantLayout.h"
 #include "game/combat/DamageNumber.h"
 #include "game/combat/EmoteBubble.h"
-#include "game/combat/HeldWeapon.h"
-#include "game/combat/MeleeWeapon.h"
+#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerControls.h"
+#include "game/combat/SoundEffects.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponCatalog.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/session/DataCarrier.h"
@@ -28,7 +29,6 @@
 #include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 #include "game/session/ObjectPooler.h"
-#include "game/session/StoredKeys.h"
 #include "game/session/Tags.h"
 
 namespace Orvane {
@@ -59,8 +59,6 @@ const Engine::Quat kNoRotation(1, 0, 0, 0);
 bool IsFinite(Engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 NetSession& Session(Engine::Component& component) { return static_cast<GameApplication&>(component.app()).net(); }
-
-bool SoundOn(Engine::Component& component) { return component.app().prefs().GetInt(StoredKeys::kSound) == 1; }
 
 }  // namespace
 
@@ -137,7 +135,7 @@ void PlayerController::Awake() {
     if (Engine::ValueAs(netView->instantiationData[0], bot)) botId = bot;
   }
   if (!ai) ai = object().GetComponent<AIController>();
-  if (!meleeWeapon) meleeWeapon = object().GetComponentInChildren<MeleeWeapon>(true);
+  if (!meleeWeapon) meleeWeapon = object().GetComponentInChildren<MeleeWeaponController>(true);
 
   gm = GameManager::instance();
   pooler = scene().FindObjectOfType<ObjectPooler>();
@@ -234,8 +232,11 @@ void PlayerController::CreateWeapon(const std::string& templateName) {
       scene().Instantiate(templateName, weaponHandler->position(), weaponHandler->rotation(), weaponHandler);
   if (!weapon) return;
   weaponObject_ = weapon->weak_from_this();
-  curWeapon = weapon->GetComponent<HeldWeapon>();
-  if (curWeapon && gm) curWeapon->SetHolder(*this, *gm);
+  curWeapon = weapon->GetComponent<Weapon>();
+  if (curWeapon) {
+    curWeapon->owner = this;
+    curWeapon->gm = gm;
+  }
 }
 
 void PlayerController::DisarmItem() {
@@ -257,8 +258,9 @@ std::optional<int> PlayerController::WeaponDamage(int64_t weaponId) const {
     if (character >= static_cast<int64_t>(characters.size())) return std::nullopt;
     weapon = characters[static_cast<size_t>(character)].data.startingWeapon;
   }
-  if (!gm || !gm->combat.weaponDamage) return std::nullopt;
-  return gm->combat.weaponDamage(weapon);
+  const WeaponDefinition* definition = gm && gm->weapons ? gm->weapons->FindWeapon(weapon) : nullptr;
+  if (!definition) return std::nullopt;
+  return definition->damage;
 }
 
 void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
@@ -275,7 +277,7 @@ void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
       if (auto* number = popup->GetComponent<DamageNumber>()) number->Set(damage);
     }
   }
-  PlayRandomSound(hurtSFX);
+  SoundEffects::PlayAny(aus, hurtSFX);
   if (IsPlayerOurs() && gm->combat.hurtFlash) gm->combat.hurtFlash();
   lastDamageDealer = std::move(fromPlayer);
   // A peer that applied this hit before a health report of ours arrived lost it to the report: report again.
@@ -356,7 +358,7 @@ void PlayerController::healthoff() {
       scene().Destroy(*blast, kShieldBlastSeconds);
     }
   }
-  PlaySound(UseHealthkitSFX);
+  SoundEffects::PlayOnce(aus, UseHealthkitSFX);
   SetLookBool(transform(), "health", false);
   if (weaponHandler) SetChildActive(*weaponHandler, CombatantLayout::kHolderWeaponGraphic, true);
 }
@@ -410,7 +412,7 @@ void PlayerController::ReceivePowerUp(int id, int getFromSpawnPoint) {
   if (!gift) return;
   curHealthCount += 1;
   curGrenadeCount += gift->addedGrenade;
-  if (curWeapon && gift->fullRefillAmmo) curWeapon->RefillAmmo();
+  if (curWeapon && gift->fullRefillAmmo) curWeapon->curAmmo = curWeapon->ammo;
   const std::string ownSound = gm->combat.powerUpSound ? gm->combat.powerUpSound(name) : std::string();
   PlaySound(ownSound.empty() ? pickupPowerUpSFX : ownSound);
   if (NetworkView* netView = view()) netView->RPC(Protocol::kUpdateOthers, Net::RpcTarget::Others, {int32_t{health}});
@@ -545,7 +547,7 @@ void PlayerController::StepUnderWay(float dt) {
   }
 
   if (mine) {
-    if (curMeleeAttackRate < 1.0f && meleeWeapon) curMeleeAttackRate += dt * meleeWeapon->attackSpeed();
+    if (curMeleeAttackRate < 1.0f && meleeWeapon) curMeleeAttackRate += dt * meleeWeapon->attackSpeed;
     if (curMultikillDelay > 0.0f) {
       curMultikillDelay -= dt;
     } else {
@@ -565,7 +567,7 @@ void PlayerController::StepUnderWay(float dt) {
     }
   }
 
-  if (weaponHandler) weaponHandler->object().SetActive(!(meleeWeapon && meleeWeapon->isAttacking()));
+  if (weaponHandler) weaponHandler->object().SetActive(!(meleeWeapon && meleeWeapon->isAttacking));
 
   float facing = transform().localScale().x;
   if (mousePos.x > position.x) facing = 1.0f;
@@ -773,7 +775,7 @@ void PlayerController::OwnerThrowGrenade() {
 }
 
 void PlayerController::ThrowGrenade() {
-  PlaySound(throwGrenadeSFX);
+  SoundEffects::PlayOnce(aus, throwGrenadeSFX);
   if (!IsMine() || !grenadePoint || !weaponHandler || grenadeTemplate.empty()) return;
   const Engine::Vec3 from = grenadePoint->position();
   const Engine::Vec2 impulse =
@@ -785,7 +787,7 @@ void PlayerController::Jump() {
   if (isOnJumpPad || !movementController) return;
   if (!movementController->isGrounded || !movementController->allowJump) return;
   movementController->Jump();
-  if (const CharacterData* character = CurrentCharacter()) PlayRandomSound(character->jumpSFX);
+  if (const CharacterData* character = CurrentCharacter()) SoundEffects::PlayAny(aus, character->jumpSFX);
   Invoke("JumpOff", kEffectSeconds);
 }
 
@@ -801,7 +803,7 @@ void PlayerController::Land() {
   if (pooler) pooler->Spawn("LandDust", transform().position(), kNoRotation);
   SetChildActive(transform(), CombatantLayout::kJumpDust, true);
   Invoke("JumpParticleOff", kEffectSeconds);
-  if (const CharacterData* character = CurrentCharacter()) PlayRandomSound(character->landingsSFX);
+  if (const CharacterData* character = CurrentCharacter()) SoundEffects::PlayAny(aus, character->landingsSFX);
 }
 
 void PlayerController::Emote(int emote) {

@@ -30,10 +30,10 @@ class AIController;
 class EmoteBubble;
 class GameManager;
 class GameMap;
-class HeldWeapon;
-class MeleeWeapon;
+class MeleeWeaponController;
 class MovementController;
 class NetworkView;
+class Weapon;
 struct PlayerInput;
 
 class PlayerController : public Engine::Component, public StateObserver, public RoomCallbacks {
@@ -58,7 +58,7 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   /// Holds the equipped weapon and turns towards the aim point; damage numbers appear at it.
   Engine::Transform* weaponHandler = nullptr;
   Engine::Transform* grenadePoint = nullptr;
-  MeleeWeapon* meleeWeapon = nullptr;
+  MeleeWeaponController* meleeWeapon = nullptr;
   Engine::Object* invulnerabilityIndicator = nullptr;
   /// Sounds, by name; one of hurtSFX plays per hit.
   std::vector<std::string> hurtSFX;
@@ -88,7 +88,7 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   /// Aim point in world space; streamed.
   Engine::Vec3 mousePos{0.0f};
   /// The equipped weapon, or none.
-  HeldWeapon* curWeapon = nullptr;
+  Weapon* curWeapon = nullptr;
   /// Template name of the equipped weapon.
   std::string originalWeapon;
   /// This combatant's emote bubble, or none without a bubble template.
@@ -146,6 +146,10 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   const CharacterData* CurrentCharacter() const;
   /// Dresses child 0's skeleton in the current character's skin (named after the character).
   void WearCurrentLook();
+  /// The owner's display name, or the last one known once the owner has left.
+  std::string OwnName() const;
+  /// Damage of the weapon a weapon id names; none when the id or the weapon is unknown.
+  std::optional<int> WeaponDamage(int64_t weaponId) const;
 
   // --- Lifecycle -------------------------------------------------------------------------------------------
   void Awake() override;
@@ -198,10 +202,6 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   NetworkView* view() const;
   Engine::Rigidbody2D* body() const;
   const GameMap* ChosenMap() const;
-  /// The owner's display name, or the last one known once the owner has left.
-  std::string OwnName() const;
-  /// Damage of the weapon a weapon id names; none when the id or the weapon is unknown.
-  std::optional<int> WeaponDamage(int64_t weaponId) const;
   void CreateWeapon(const std::string& templateName);
   void PlaySound(const std::string& clip);
   void PlayRandomSound(const std::vector<std::string>& clips);

@@ -5,7 +5,7 @@
 #include "base/log/OneLine.h"
 
 #include "engine/core/Object.h"
-#include "game/combat/MeleeWeapon.h"
+#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/PlayerController.h"
 #include "game/frontend/KillFeedListener.h"
 #include "game/match/GameManager.h"
@@ -20,7 +20,7 @@ std::string MatchReporter::KillLine(GameManager& gm, const std::string& dying, c
   if (killer == dying) return dying + " died in the dead zone";
   std::string weapon;
   if (const PlayerController* combatant = gm.GetPlayerControllerOfPlayer(killer)) {
-    const bool swinging = combatant->meleeWeapon && combatant->meleeWeapon->isAttacking();
+    const bool swinging = combatant->meleeWeapon && combatant->meleeWeapon->isAttacking;
     weapon = swinging || !combatant->curWeapon ? "melee" : combatant->originalWeapon;
   }
   return killer + " killed " + dying + (weapon.empty() ? "" : " with " + weapon);

@@ -5,6 +5,7 @@
 // menu when the room is left or the connection is lost. Lives on the scene object whose NetworkView has the
 // fixed view id kViewId, which carries "SomeoneDied".
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class GameMap;
 class ItemSpawner;
 class PlayerControls;
 class PlayerController;
+class WeaponCatalog;
 
 class GameManager : public Engine::Component, public RoomCallbacks {
  public:
@@ -62,8 +64,10 @@ class GameManager : public Engine::Component, public RoomCallbacks {
   /// The local player's controls, read by its combatant; none leaves it without input. Their mode is set from
   /// useMobileControls at Start.
   PlayerControls* controlsManager = nullptr;
-  /// The combatants' calls into weapon and power-up definitions, the match interface and the camera.
+  /// The combatants' calls into power-up definitions, the match interface and the camera.
   CombatHooks combat;
+  /// The fight's content: the damage a weapon id names is read from its definition here.
+  std::shared_ptr<const WeaponCatalog> weapons;
 
   // --- State (per peer) ----------------------------------------------------------------------------------
   /// Template name of the local combatant: the stored "SelectedPlayerName".

@@ -11,6 +11,7 @@
 #include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
+#include "game/combat/WeaponCatalog.h"
 #include "game/match/BotSpawner.h"
 #include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
@@ -161,10 +162,11 @@ bool MatchScene::ParseSettings(const std::string& json, GameManager& manager, st
          ReadOptional(root, "camShakeDuration", manager.camShakeDuration, error);
 }
 
-void MatchScene::Build(Engine::Scene& scene) {
+void MatchScene::Build(Engine::Scene& scene, const std::shared_ptr<const WeaponCatalog>& weapons) {
   Engine::Object& managerObject = scene.CreateObject("GameManager");
   managerObject.AddComponent<NetworkView>().viewId = GameManager::kViewId;
   GameManager& manager = managerObject.AddComponent<GameManager>();
+  manager.weapons = weapons;
 
   std::vector<std::string> mapFiles;
   std::string error;
@@ -194,7 +196,15 @@ void MatchScene::Build(Engine::Scene& scene) {
 }
 
 void MatchScene::Register(GameApplication& app) {
-  app.scenes().Register(GameContent::kMatchScene, &MatchScene::Build);
+  std::string weaponsError;
+  std::shared_ptr<const WeaponCatalog> weapons;
+  if (auto catalog = WeaponCatalog::Load(WeaponCatalog::DefaultFile(), weaponsError)) {
+    weapons = std::make_shared<const WeaponCatalog>(std::move(*catalog));
+    WeaponCatalog::RegisterTemplates(weapons, app.templates());
+  } else {
+    Engine::Application::CurrentLog().Error("Weapons, grenades and effects left out: ", weaponsError);
+  }
+  app.scenes().Register(GameContent::kMatchScene, [weapons](Engine::Scene& scene) { Build(scene, weapons); });
   PickupTemplates::Register(app);
 
   std::vector<std::string> templates{StoredKeys::kDefaultPlayerTemplate};

@@ -3,6 +3,7 @@
 // every map of that file in order, the controls, the object pool (data/pools.json) and the pause menu; plus
 // the combatant templates it spawns.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,15 @@ namespace Orvane {
 
 class GameApplication;
 class GameManager;
+class WeaponCatalog;
 
 class MatchScene {
  public:
-  /// Registers the scene and the combatant templates (every character's template and the bot template).
+  /// Registers the scene, the combatant templates (every character's template and the bot template) and the
+  /// fight's templates (data/weapons.json).
   static void Register(GameApplication& app);
-  static void Build(Engine::Scene& scene);
+  /// Builds the scene; its match manager reads weapon damage from `weapons` (none: every weapon hit is lost).
+  static void Build(Engine::Scene& scene, const std::shared_ptr<const WeaponCatalog>& weapons);
 
   /// Applies the settings of a match file to `manager` and returns the map files it lists, in order (relative
   /// to the data folder). On a fault returns false with `error` naming the field; `manager` may be half set.

@@ -234,6 +234,27 @@ TEST_F(PhysicsReports, CollisionEnterCarriesContactAndRelativeVelocityOnce) {
   EXPECT_NEAR(XY(rock).y, -4.25f, 0.02f) << "the rock rests on the ground";
 }
 
+// A bouncing ball touches the ground and leaves it within one step: each bounce is a collision all the same,
+// reported once, with the speed it came in at.
+TEST_F(PhysicsReports, ABounceThatTouchesAndPartsWithinAStepIsReported) {
+  ball->SetActive(false);
+  Object& ground = Box("ground", {0.0f, -5.0f}, {10.0f, 1.0f});
+  Object& rock = Ball("rock", {0.0f, -2.0f}, 0.25f);
+  Rigidbody2D& rockBody = Body(rock, 1.0f);
+  rock.GetComponent<CircleCollider2D>()->SetBounciness(0.6f);
+  auto& rockLog = rock.AddComponent<ContactRecorder>();
+  auto& groundLog = ground.AddComponent<ContactRecorder>();
+  int steps = 0;
+  for (; steps < 100 && rockLog.events.empty(); ++steps) Steps(1);
+  ASSERT_EQ(rockLog.events, (std::vector<std::string>{"collide ground"}));
+  EXPECT_GT(rockBody.velocity().y, 2.0f) << "already on its way up again: the bounce came within the step";
+  EXPECT_GT(rockLog.collisions.front().relativeVelocity.y, 6.0f) << "the speed it came in at";
+  EXPECT_EQ(groundLog.events, (std::vector<std::string>{"collide rock"}));
+  Steps(200);
+  EXPECT_GE(rockLog.Count("collide ground"), 3) << "every bounce";
+  EXPECT_EQ(rockLog.Count("collide ground"), groundLog.Count("collide rock"));
+}
+
 TEST_F(PhysicsReports, AHandlerDestroyingItsOwnObjectOnCollisionIsSafe) {
   ball->SetActive(false);
   Box("ground", {0.0f, -1.0f}, {10.0f, 1.0f});

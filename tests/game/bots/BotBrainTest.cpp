@@ -12,9 +12,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
-#include "game/combat/HeldWeapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Weapon.h"
 #include "game/match/GameManager.h"
 #include "game/session/GameApplication.h"
 
@@ -27,17 +27,6 @@ using Engine::Vec3;
 constexpr Vec2 kBody{0.8f, 1.8f};
 constexpr float kStanding = 0.92f;
 constexpr float kFrame = 0.01f;
-
-/// A gun with as many shots as the test gives it.
-class TestGun : public Engine::Component, public HeldWeapon {
- public:
-  int ammo = 10;
-  void SetHolder(PlayerController&, GameManager&) override {}
-  void Shoot() override {}
-  void RefillAmmo() override {}
-  int ammoLeft() const override { return ammo; }
-  float sightDistance() const override { return 0.0f; }
-};
 
 // A floor from x = -20 to 20 (top at y = 0), a match manager whose match runs, and combatants on it.
 class BrainArena {
@@ -78,7 +67,12 @@ class BrainArena {
     movement.rg = combatant.object().GetComponent<Engine::Rigidbody2D>();
     movement.isGrounded = true;
     combatant.movementController = &movement;
-    if (armed) combatant.curWeapon = &combatant.object().AddComponent<TestGun>();
+    if (armed) {
+      // A gun of 10 rounds on a child of its own, as a held weapon sits under the weapon holder.
+      Engine::Object& gun = app_.scene().CreateObject("Gun", &combatant.transform());
+      combatant.curWeapon = &gun.AddComponent<Weapon>();
+      combatant.curWeapon->ammo = combatant.curWeapon->curAmmo = 10;
+    }
     AIController& brain = combatant.object().AddComponent<AIController>();
     brain.aggressiveness = aggressiveness;
     brain.sightRange = 10.0f;
@@ -257,7 +251,7 @@ TEST(BotBrainAttack, AnUnarmedBotRunsAtItsTargetUnlessItIsWanderingAndWantsToEmo
 TEST(BotBrainAttack, ABotWithAnEmptyGunCountsAsUnarmed) {
   BrainArena arena;
   AIController& brain = arena.Bot(0.0f, 5, true);
-  static_cast<TestGun*>(brain.player->curWeapon)->ammo = 0;
+  brain.player->curWeapon->curAmmo = 0;
   EXPECT_FALSE(brain.HasWeaponAndAmmo());
   PlayerController& target = arena.Combatant("Target", 6.0f);
   brain.GetNearestPlayer();
@@ -275,12 +269,12 @@ TEST(BotBrainReaction, AFireDecisionFlippingEveryOtherFrameNeverFiresAndAHeldOne
     BrainArena arena;
     AIController& brain = arena.Bot(0.0f, 10, true);
     arena.Combatant("Target", 6.0f);
-    TestGun& gun = *static_cast<TestGun*>(brain.player->curWeapon);
+    Weapon& gun = *brain.player->curWeapon;
     arena.Run();
     bool fired = false;
     float highest = 0.0f;
     for (int frame = 0; frame < 300; ++frame) {
-      if (flipping) gun.ammo = frame % 2;
+      if (flipping) gun.curAmmo = frame % 2;
       arena.Frames(1);
       fired = fired || brain.player->shooting;
       highest = std::max(highest, brain.curReactDelay);

@@ -13,8 +13,8 @@
 #include "engine/render/Camera.h"
 #include "game/GameContent.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/HeldWeapon.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Weapon.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/session/GameApplication.h"
@@ -23,16 +23,6 @@ namespace Orvane {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-class SightWeapon : public Engine::Component, public HeldWeapon {
- public:
-  float sight = 5.0f;
-  void SetHolder(PlayerController&, GameManager&) override {}
-  void Shoot() override {}
-  void RefillAmmo() override {}
-  int ammoLeft() const override { return 0; }
-  float sightDistance() const override { return sight; }
-};
 
 class CameraControllerTest : public ::testing::Test {
  protected:
@@ -113,7 +103,12 @@ TEST_P(CameraZoomGoal, FollowsTheStageTheSpeedAndTheSight) {
   rig->zoomChangeFactor = 0.1f;
   if (c.target) {
     PlayerController& target = SpawnTarget({0, 5});
-    if (c.weapon) target.curWeapon = &target.object().AddComponent<SightWeapon>();
+    target.curWeapon = nullptr;
+    if (c.weapon) {
+      // A gun of sight 5 on a child of its own, as a held weapon sits under the weapon holder.
+      target.curWeapon = &app.scene().CreateObject("Gun", &target.transform()).AddComponent<Weapon>();
+      target.curWeapon->sightRange = 5.0f;
+    }
     target.object().GetComponent<Engine::Rigidbody2D>()->SetVelocity({c.speed * 0.6f, c.speed * 0.8f});
   }
   gm().startingCountdownStarted = c.countdown;

@@ -7,9 +7,14 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
 #include "game/combat/JumpPad.h"
+#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Projectile.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponCatalog.h"
 #include "game/match/GameManager.h"
 #include "game/session/NetworkView.h"
+#include "game/session/ObjectPooler.h"
 #include "game/session/StoredKeys.h"
 
 namespace Orvane::Testing {
@@ -67,18 +72,12 @@ CombatFixture::CombatFixture(size_t humans, Net::LoopbackSettings settings, int 
       templates.Register(name, [build](Engine::Object& root) {
         build(root);
         if (!root.GetComponent<PlayerController>()) return;
-        Engine::Object& melee = root.scene().CreateObject("Melee", &root.transform());
-        melee.AddComponent<CountingMelee>();
         root.AddComponent<RunningBrain>();
         root.AddComponent<CallCounter>(std::vector<std::string>{"Emote", "MeleeAttack", "ThrowGrenade", "Shoot",
                                                                 "Hurt", "UpdateOthers"});
       });
     }
-    for (const auto& [weapon, damage] : WeaponDamages()) {
-      templates.Register(weapon, [](Engine::Object& root) { root.AddComponent<CountingWeapon>(); });
-    }
     templates.Register(kBubbleTemplate, [](Engine::Object& root) { root.AddComponent<CountingBubble>(); });
-    templates.Register("Grenade", [](Engine::Object& root) { root.AddComponent<Engine::Rigidbody2D>(); });
   }
 }
 
@@ -96,11 +95,15 @@ bool CombatFixture::Start(const std::vector<std::string>& humans, const std::vec
     });
     manager.invulnerabilityDuration = invulnerability;
     manager.controlsManager = controls_[i].get();
-    manager.combat.weaponDamage = [](const std::string& weapon) -> std::optional<int> {
-      const auto found = WeaponDamages().find(weapon);
-      if (found == WeaponDamages().end()) return std::nullopt;
-      return found->second;
-    };
+    if (manager.weapons) {
+      auto weapons = std::make_shared<WeaponCatalog>(*manager.weapons);
+      for (WeaponDefinition& weapon : weapons->weapons) {
+        if (const auto found = WeaponDamages().find(weapon.name); found != WeaponDamages().end()) {
+          weapon.damage = found->second;
+        }
+      }
+      manager.weapons = weapons;
+    }
   }
   return StepUntil(
       [&] {
@@ -119,14 +122,14 @@ PlayerController* CombatFixture::Combatant(size_t index, const std::string& name
   return On(index, [&] { return match.gm(index) ? match.gm(index)->GetPlayerControllerOfPlayer(name) : nullptr; });
 }
 
-CountingWeapon* CombatFixture::WeaponOf(size_t index, const std::string& name) {
+Weapon* CombatFixture::WeaponOf(size_t index, const std::string& name) {
   PlayerController* combatant = Combatant(index, name);
-  return combatant ? dynamic_cast<CountingWeapon*>(combatant->curWeapon) : nullptr;
+  return combatant ? combatant->curWeapon : nullptr;
 }
 
-CountingMelee* CombatFixture::MeleeOf(size_t index, const std::string& name) {
+MeleeWeaponController* CombatFixture::MeleeOf(size_t index, const std::string& name) {
   PlayerController* combatant = Combatant(index, name);
-  return combatant ? dynamic_cast<CountingMelee*>(combatant->meleeWeapon) : nullptr;
+  return combatant ? combatant->meleeWeapon : nullptr;
 }
 
 CountingBubble* CombatFixture::BubbleOf(size_t index, const std::string& name) {
@@ -188,6 +191,28 @@ void CombatFixture::Place(size_t index, const std::string& name, Engine::Vec2 po
   PlayerController* combatant = Combatant(index, name);
   ASSERT_NE(combatant, nullptr) << name << " on peer " << index;
   On(index, [&] { combatant->object().GetComponent<Engine::Rigidbody2D>()->SetPosition(position); });
+}
+
+Projectile* CombatFixture::Launch(size_t index, const std::string& shooter, const std::string& pool, Engine::Vec2 at,
+                                  float degrees, float speed, float acceleration, float lifetime, int weaponId) {
+  PlayerController* from = Combatant(index, shooter);
+  if (!from || !from->pooler) return nullptr;
+  return On(index, [&]() -> Projectile* {
+    Engine::Object* object = from->pooler->Spawn(pool, {at.x, at.y, 0.0f}, Engine::Mathf::FromEulerZ(degrees));
+    Projectile* projectile = object ? object->GetComponent<Projectile>() : nullptr;
+    if (!projectile) return nullptr;
+    projectile->Reset(speed, acceleration, 1, lifetime, false, *from, weaponId, from->pooler);
+    projectile->RefreshLastPos();
+    return projectile;
+  });
+}
+
+std::vector<Projectile*> CombatFixture::Flying(size_t index) {
+  std::vector<Projectile*> flying;
+  for (Projectile* projectile : peer(index).scene().FindObjectsOfType<Projectile>()) {
+    if (!projectile->destroyNow) flying.push_back(projectile);
+  }
+  return flying;
 }
 
 }  // namespace Orvane::Testing

@@ -1,6 +1,6 @@
 #pragma once
 // Peers in a running match on the loopback harness, for the combatant's tests: their combatants by name,
-// scripted controls for each peer's own combatant, a weapon table for weapon ids, and calls sent from a peer.
+// scripted controls for each peer's own combatant, a damage table for weapon ids, and calls sent from a peer.
 #include <functional>
 #include <map>
 #include <string>
@@ -9,8 +9,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Value.h"
 #include "game/combat/EmoteBubble.h"
-#include "game/combat/HeldWeapon.h"
-#include "game/combat/MeleeWeapon.h"
 #include "game/combat/PlayerControls.h"
 #include "game/harness/MatchFixture.h"
 #include "game/harness/MultiPeerHarness.h"
@@ -18,39 +16,13 @@
 
 namespace Orvane {
 class GameManager;
+class MeleeWeaponController;
 class PlayerController;
+class Projectile;
+class Weapon;
 }
 
 namespace Orvane::Testing {
-
-/// A weapon as the combatant sees one: counts what it is asked to do.
-class CountingWeapon : public Engine::Component, public HeldWeapon {
- public:
-  PlayerController* owner = nullptr;
-  int shots = 0;
-  int refills = 0;
-  float sight = 3.0f;
-  void SetHolder(PlayerController& holder, GameManager&) override { owner = &holder; }
-  void Shoot() override { ++shots; }
-  void RefillAmmo() override { ++refills; }
-  int ammoLeft() const override { return 10 - shots; }
-  float sightDistance() const override { return sight; }
-};
-
-/// A melee weapon with a fixed attack speed; counts swings and whether they were the attacker's own.
-class CountingMelee : public Engine::Component, public MeleeWeapon {
- public:
-  float speed = 4.0f;
-  bool attacking = false;
-  int swings = 0;
-  int ownSwings = 0;
-  float attackSpeed() const override { return speed; }
-  bool isAttacking() const override { return attacking; }
-  void Attack(bool mine, PlayerController&) override {
-    ++swings;
-    if (mine) ++ownSwings;
-  }
-};
 
 /// An emote bubble with a cool-down of `coolDown` seconds after each emote it shows.
 class CountingBubble : public Engine::Component, public EmoteBubble {
@@ -102,13 +74,13 @@ Engine::Vec2 PositionOf(const PlayerController& combatant);
 
 class CombatFixture {
  public:
-  /// Damage per weapon template, as the weapon definitions will give it.
+  /// Damage per weapon template that the tests' weapon definitions give (the game's weapons otherwise).
   static const std::map<std::string, int>& WeaponDamages();
   static constexpr const char* kBubbleTemplate = "EmotePopup";
 
-  /// Every peer's combatants carry a CountingMelee, a RunningBrain (instead of the brain) and a CallCounter of their
-  /// calls, every weapon of the table is a CountingWeapon template, the emote bubble a CountingBubble, the
-  /// grenade a plain networked template, and each jump pad gets a CallCounter of "Jumped".
+  /// Every peer's combatants carry a RunningBrain (instead of the brain) and a CallCounter of their calls, the
+  /// emote bubble is a CountingBubble, and each jump pad gets a CallCounter of "Jumped". Weapons, melee and
+  /// grenades are the game's.
 
   explicit CombatFixture(size_t humans, Net::LoopbackSettings settings = {}, int storedMap = 0);
 
@@ -123,8 +95,8 @@ class CombatFixture {
   PlayerController* Combatant(size_t index, const std::string& name);
   ScriptedControls& controls(size_t index) { return *controls_.at(index); }
   /// The weapon `name`'s combatant holds as peer `index` sees it; null without one.
-  CountingWeapon* WeaponOf(size_t index, const std::string& name);
-  CountingMelee* MeleeOf(size_t index, const std::string& name);
+  Weapon* WeaponOf(size_t index, const std::string& name);
+  MeleeWeaponController* MeleeOf(size_t index, const std::string& name);
   CountingBubble* BubbleOf(size_t index, const std::string& name);
   RunningBrain* BrainOf(size_t index, const std::string& name);
   /// How many calls named `method` peer `index`'s copy of `name`'s combatant received.
@@ -142,6 +114,12 @@ class CombatFixture {
             const std::vector<Engine::Value>& args);
   /// Puts peer `index`'s own copy of `name`'s combatant at `position` (a teleport of its body).
   void Place(size_t index, const std::string& name, Engine::Vec2 position);
+  /// Launches a projectile of pool `pool` on peer `index` as a shot of `shooter` (its copy there) does: from
+  /// `at`, turned `degrees` about z, facing right, with the weapon id `weaponId`.
+  Projectile* Launch(size_t index, const std::string& shooter, const std::string& pool, Engine::Vec2 at,
+                     float degrees, float speed, float acceleration = 0.0f, float lifetime = 0.0f, int weaponId = 1);
+  /// The projectiles in flight on peer `index` (active and not finished).
+  std::vector<Projectile*> Flying(size_t index);
 
   template <class F>
   decltype(auto) On(size_t index, F&& f) {

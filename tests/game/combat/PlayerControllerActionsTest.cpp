@@ -10,6 +10,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatFixture.h"
 #include "game/combat/CombatantLayout.h"
+#include "game/combat/MeleeWeaponController.h"
+#include "game/combat/Weapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
@@ -109,20 +111,20 @@ TEST_F(PlayerControllerActions, KeysOneToThreeInOneFrameSendThreeEmotesAndEachBu
 }
 
 TEST_F(PlayerControllerActions, AMeleePressJustUnderAFullGaugeSendsNothing) {
-  f.MeleeOf(0, "Ann")->speed = 0.0f;  // the gauge stays where the test puts it
+  f.MeleeOf(0, "Ann")->attackSpeed = 0.0f;  // the gauge stays where the test puts it
   ann->curMeleeAttackRate = 0.99f;
   f.controls(0).input.meleePressed = true;
   f.Step(20);
   EXPECT_EQ(ann->curMeleeAttackRate, 0.99f);
-  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.MeleeOf(p, "Ann")->swings, 0) << "peer " << p;
+  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.CallsOf(p, "Ann", "MeleeAttack"), 0) << "peer " << p;
 
   ann->curMeleeAttackRate = 1.0f;
   f.controls(0).input.meleePressed = true;
   f.Step(20);
   EXPECT_EQ(ann->curMeleeAttackRate, 0.0f);
   for (size_t p = 0; p < 2; ++p) {
-    EXPECT_EQ(f.MeleeOf(p, "Ann")->swings, 1) << "peer " << p;
-    EXPECT_EQ(f.MeleeOf(p, "Ann")->ownSwings, p == 0 ? 1 : 0) << "peer " << p;
+    EXPECT_EQ(f.CallsOf(p, "Ann", "MeleeAttack"), 1) << "peer " << p;
+    EXPECT_EQ(f.MeleeOf(p, "Ann")->ourPlayer, f.Combatant(p, "Ann")) << "peer " << p;
   }
 }
 
@@ -165,10 +167,11 @@ TEST_F(PlayerControllerActions, AShootMovesTheShootersCopyToTheCarriedPositionOn
   f.Call(0, "Ann", "Shoot", Net::RpcTarget::All, {aim, carried});
   EXPECT_EQ(PositionOf(*ann), carried) << "the shooter's own peer runs the call at once";
   PlayerController& annsCopy = *f.Combatant(1, "Ann");
-  ASSERT_TRUE(f.StepUntil([&] { return f.WeaponOf(1, "Ann")->shots == 1; }, 60));
+  const int full = f.WeaponOf(0, "Ann")->ammo;
+  ASSERT_TRUE(f.StepUntil([&] { return f.WeaponOf(1, "Ann")->curAmmo == full - 1; }, 60));
   EXPECT_EQ(annsCopy.moveTo, carried) << "the carried position is the copy's target";
   EXPECT_EQ(annsCopy.nMousePos, aim);
-  EXPECT_EQ(f.WeaponOf(0, "Ann")->shots, 1);
+  EXPECT_EQ(f.WeaponOf(0, "Ann")->curAmmo, full - 1);
   f.Step(10);  // the copy ends its glide there
   EXPECT_NEAR(glm::length(PositionOf(annsCopy) - carried), 0.0f, 0.1f);
 }

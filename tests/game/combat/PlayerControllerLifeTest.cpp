@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/combat/CombatFixture.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/Weapon.h"
 #include "game/match/GameManager.h"
 
 namespace Orvane {
@@ -280,7 +281,10 @@ TEST(PlayerControllerLife, EveryPowerUpAddsOneKitAndItsGrenadesAndMayRefillTheWe
   PlayerController& ann = *f.Combatant(0, "Ann");
   const int kits = ann.curHealthCount;
   const int grenades = ann.curGrenadeCount;
-  ASSERT_NE(f.WeaponOf(0, "Ann"), nullptr);
+  for (size_t p = 0; p < 2; ++p) {
+    ASSERT_NE(f.WeaponOf(p, "Ann"), nullptr);
+    f.WeaponOf(p, "Ann")->curAmmo = 1;
+  }
   // The master sends each through the service: spawnable power-ups 0, 1, 2, an index past them, and point 0 of
   // the map, which has no fixed power-up.
   for (const auto& [id, point] : {std::pair{0, -1}, std::pair{1, -1}, std::pair{2, -1}, std::pair{3, -1},
@@ -292,7 +296,7 @@ TEST(PlayerControllerLife, EveryPowerUpAddsOneKitAndItsGrenadesAndMayRefillTheWe
     PlayerController& copy = *f.Combatant(p, "Ann");
     EXPECT_EQ(copy.curHealthCount, kits + 3) << "peer " << p;
     EXPECT_EQ(copy.curGrenadeCount, grenades + 2) << "peer " << p;
-    EXPECT_EQ(f.WeaponOf(p, "Ann")->refills, 1) << "peer " << p;
+    EXPECT_EQ(f.WeaponOf(p, "Ann")->curAmmo, f.WeaponOf(p, "Ann")->ammo) << "peer " << p << ": refilled";
   }
 }
 

@@ -1,0 +1,46 @@
+#include "game/combat/TimedEffect.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ShapeRenderer.h"
+#include "game/combat/SoundEffects.h"
+
+namespace Orvane {
+
+void TimedEffect::Awake() {
+  for (Engine::ShapeRenderer* renderer : object().GetComponentsInChildren<Engine::ShapeRenderer>(true)) {
+    drawn_.push_back({renderer, renderer->color});
+  }
+}
+
+void TimedEffect::OnEnable() {
+  age_ = 0.0f;
+  Show(0.0f);
+}
+
+void TimedEffect::PlaySound() { SoundEffects::PlayOwn(aus); }
+
+void TimedEffect::Update() {
+  age_ += app().time().deltaTime;
+  if (lifetime <= 0.0f) return;
+  if (age_ < lifetime) {
+    Show(age_ / lifetime);
+  } else if (destroyWhenDone) {
+    scene().Destroy(object());
+  } else {
+    object().SetActive(false);
+  }
+}
+
+// The user sets the effect's horizontal scale (its facing); the growth keeps that sign.
+void TimedEffect::Show(float progress) {
+  const float scale = 1.0f + (grow - 1.0f) * progress;
+  const Engine::Vec3 current = transform().localScale();
+  transform().SetLocalScale({current.x < 0.0f ? -scale : scale, scale, 1.0f});
+  for (const Drawn& drawn : drawn_) {
+    drawn.renderer->color = fade ? drawn.color.WithAlphaScaled(1.0f - progress) : drawn.color;
+  }
+}
+
+}  // namespace Orvane
