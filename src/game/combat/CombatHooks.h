@@ -1,10 +1,12 @@
 #pragma once
 // The combatant's calls into parts that arrive later (power-up definitions, the match interface, the match
-// camera). The match scene fills them in; an empty hook does nothing, and a missing definition ends
-// the operation that needed it.
+// camera, the game's audio). The match scene fills them in; an empty hook does nothing, and a missing
+// definition ends the operation that needed it.
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/math/Mathf.h"
 
 namespace Orvane {
 
@@ -15,6 +17,9 @@ struct PowerUpGift {
   int addedGrenade = 0;
   bool fullRefillAmmo = false;
 };
+
+/// The moments of the fight that make a sound.
+enum class CombatSound { Shot, DryClick, Impact, Blast, GrenadeBounce, GrenadeBlast, MeleeSwing };
 
 struct CombatHooks {
   /// What the named power-up gives; none for one it does not know (the pickup changes nothing).
@@ -29,6 +34,13 @@ struct CombatHooks {
   std::function<bool()> isMenuShown;
   /// The match camera follows this combatant (the local player's).
   std::function<void(PlayerController&)> setCameraTarget;
+  /// The game's audio: a sound moment on this peer, with the sound's name from the data (what the audio keys
+  /// by) and where it is heard. Called whatever the stored "Sound" holds; the audio honours it.
+  std::function<void(CombatSound kind, const std::string& sound, Engine::Vec3 where)> combatSound;
+
+  void Sound(CombatSound kind, const std::string& sound, Engine::Vec3 where) const {
+    if (combatSound && !sound.empty()) combatSound(kind, sound, where);
+  }
 };
 
 }  // namespace Orvane

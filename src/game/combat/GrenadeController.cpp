@@ -13,6 +13,7 @@
 #include "game/combat/GrenadeFlightSync.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/SoundEffects.h"
+#include "game/combat/TimedEffect.h"
 #include "game/match/GameManager.h"
 #include "game/session/GameApplication.h"
 #include "game/session/MatchProtocol.h"
@@ -89,7 +90,10 @@ void GrenadeController::OnCollisionEnter2D(const Engine::Collision2D& collision)
   if (NetworkView* netView = view()) netView->RPC(MatchProtocol::kCollisionSound, Net::RpcTarget::All);
 }
 
-void GrenadeController::CollisionSound() { SoundEffects::PlayOnce(aus, impactSound); }
+void GrenadeController::CollisionSound() {
+  SoundEffects::PlayOnce(aus, impactSound);
+  SoundEffects::Tell(CombatSound::GrenadeBounce, impactSound, transform().position());
+}
 
 void GrenadeController::ExplodeCallFromOwner() {
   if (NetworkView* netView = view()) netView->RPC(MatchProtocol::kExplode, Net::RpcTarget::All);
@@ -99,7 +103,11 @@ void GrenadeController::Explode() {
   if (exploded_) return;
   exploded_ = true;
   const Engine::Vec3 at = transform().position();
-  if (!explosionEffect.empty()) scene().Instantiate(explosionEffect, at, kNoRotation);
+  if (Engine::Object* blast = explosionEffect.empty() ? nullptr : scene().Instantiate(explosionEffect, at, kNoRotation)) {
+    if (const auto* effect = blast->GetComponent<TimedEffect>()) {
+      SoundEffects::Tell(CombatSound::GrenadeBlast, effect->sound(), at);
+    }
+  }
   if (collider) collider->SetEnabled(false);
   if (graphic) graphic->SetActive(false);
   if (!IsMine()) return;

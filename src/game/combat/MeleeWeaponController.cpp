@@ -45,7 +45,9 @@ void MeleeWeaponController::Attack(bool mine, PlayerController& player) {
   }
   if (animator) animator->Play(kAttackState);
   CombatantLayout::SetLookTrigger(player.transform(), "Melee");
-  SoundEffects::PlayAny(aus, attackSFX);
+  const std::string swing = SoundEffects::Pick(app(), attackSFX);
+  SoundEffects::PlayOnce(aus, swing);
+  SoundEffects::Tell(CombatSound::MeleeSwing, swing, transform().position());
 }
 
 }  // namespace Orvane

@@ -8,6 +8,7 @@
 #include "engine/physics/RaycastHit2D.h"
 #include "game/combat/Blast.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/SoundEffects.h"
 #include "game/combat/TimedEffect.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
@@ -162,7 +163,10 @@ void Projectile::CheckHit() {
 
   if (explosionRadius > 0.0f) {
     if (thisIsMine) Explode();
-    SpawnEffect(explosionVFX, hit.point, kNoRotation);
+    const Engine::Object* blast = SpawnEffect(explosionVFX, hit.point, kNoRotation);
+    if (const auto* effect = blast ? blast->GetComponent<TimedEffect>() : nullptr) {
+      SoundEffects::Tell(CombatSound::Blast, effect->sound(), Engine::Vec3(hit.point, 0.0f));
+    }
     destroyNow = true;
     return;
   }
@@ -188,7 +192,10 @@ void Projectile::CheckHit() {
 
 void Projectile::ObstacleHit(const Engine::RaycastHit2D& hit) {
   if (Engine::Object* effect = SpawnEffect(obstacleHitVFX, hit.point, FacingRotation())) {
-    if (auto* timed = effect->GetComponent<TimedEffect>()) timed->PlaySound();
+    if (auto* timed = effect->GetComponent<TimedEffect>()) {
+      timed->PlaySound();
+      SoundEffects::Tell(CombatSound::Impact, timed->sound(), Engine::Vec3(hit.point, 0.0f));
+    }
     effect->transform().SetLocalScale({transform().localScale().x, 1.0f, 1.0f});
   }
   destroyNow = true;

@@ -1,5 +1,6 @@
 #include "game/combat/TimedEffect.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -20,6 +21,8 @@ void TimedEffect::OnEnable() {
 }
 
 void TimedEffect::PlaySound() { SoundEffects::PlayOwn(aus); }
+
+std::string TimedEffect::sound() const { return aus ? aus->clip : std::string(); }
 
 void TimedEffect::Update() {
   age_ += app().time().deltaTime;

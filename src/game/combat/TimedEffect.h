@@ -35,6 +35,8 @@ class TimedEffect : public Engine::Component, public TimedEffectSettings {
   float age() const { return age_; }
   /// Plays the effect's own sound from its start (when "Sound" is 1).
   void PlaySound();
+  /// The name of its own sound; empty without one.
+  std::string sound() const;
 
   void Awake() override;
   void OnEnable() override;

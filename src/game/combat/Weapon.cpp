@@ -43,7 +43,11 @@ void Weapon::Update() {
     } else if (curFR >= 1.0f) {
       curFR = 0.0f;
       if (curAmmo < 1) {
-        if (!doneDrySound) SoundEffects::PlayAny(owner->aus, dry);
+        if (!doneDrySound) {
+          const std::string click = SoundEffects::Pick(app(), dry);
+          SoundEffects::PlayOnce(owner->aus, click);
+          SoundEffects::Tell(CombatSound::DryClick, click, transform().position());
+        }
         doneDrySound = true;
       } else if (NetworkView* view = owner->object().GetComponent<NetworkView>()) {
         // Ammunition is spent when the call arrives, on every peer alike.
@@ -60,8 +64,10 @@ void Weapon::Update() {
 
 void Weapon::Shoot() {
   --curAmmo;
-  if (owner) SoundEffects::PlayAny(owner->aus, shoot);
   const Engine::Vec3 muzzle = shootPoint ? shootPoint->position() : transform().position();
+  const std::string shot = SoundEffects::Pick(app(), shoot);
+  if (owner) SoundEffects::PlayOnce(owner->aus, shot);
+  SoundEffects::Tell(CombatSound::Shot, shot, muzzle);
   for (int i = 0; i < numberOfProjectilesPerShot; ++i) {
     Engine::Object* launched =
         owner && owner->pooler ? owner->pooler->Spawn(projectile, muzzle, transform().rotation()) : nullptr;

@@ -11,6 +11,7 @@
 #include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
+#include "game/combat/FightDump.h"
 #include "game/combat/WeaponCatalog.h"
 #include "game/match/BotSpawner.h"
 #include "game/match/DamageCircleSc.h"
@@ -97,7 +98,7 @@ CameraController& AddCameraRig(Engine::Scene& scene, GameManager& manager, const
   return rig;
 }
 
-// The pools of data/pools.json whose templates exist; the others wait for the effects that bring them.
+// The pools of data/pools.json whose templates exist: one without its template would hand out nothing.
 void AddPooler(Engine::Scene& scene) {
   auto& pooler = scene.CreateObject("ObjectPooler").AddComponent<ObjectPooler>();
   std::string error;
@@ -111,7 +112,7 @@ void AddPooler(Engine::Scene& scene) {
     if (scene.app().templates().Has(pool.objectTemplate)) {
       pooler.pools.push_back(pool);
     } else {
-      log.Info("Pool \"", pool.poolName, "\" left out until its template exists (\"", pool.objectTemplate, "\").");
+      log.Error("Pool \"", pool.poolName, "\" left out: there is no template \"", pool.objectTemplate, "\".");
     }
   }
 }
@@ -188,6 +189,7 @@ void MatchScene::Build(Engine::Scene& scene, const std::shared_ptr<const WeaponC
   AddItemSpawner(scene, manager, section("itemSpawner"));
   AddCameraRig(scene, manager, section("camera"));
   AddPooler(scene);
+  scene.CreateObject("FightDump").AddComponent<FightDump>();
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
   managerObject.AddComponent<MovementRelease>().gm = &manager;

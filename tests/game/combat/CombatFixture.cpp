@@ -60,8 +60,8 @@ const std::map<std::string, int>& CombatFixture::WeaponDamages() {
   return damages;
 }
 
-CombatFixture::CombatFixture(size_t humans, Net::LoopbackSettings settings, int storedMap)
-    : harness(settings), match(harness, humans) {
+CombatFixture::CombatFixture(size_t humans, Net::LoopbackSettings settings, int storedMap, Net::ServerConfig server)
+    : harness(settings, 1.0 / 60.0, server), match(harness, humans) {
   for (size_t i = 0; i < humans; ++i) {
     controls_.push_back(std::make_unique<ScriptedControls>());
     GameApplication& app = peer(i);

@@ -82,7 +82,8 @@ class CombatFixture {
   /// emote bubble is a CountingBubble, and each jump pad gets a CallCounter of "Jumped". Weapons, melee and
   /// grenades are the game's.
 
-  explicit CombatFixture(size_t humans, Net::LoopbackSettings settings = {}, int storedMap = 0);
+  explicit CombatFixture(size_t humans, Net::LoopbackSettings settings = {}, int storedMap = 0,
+                         Net::ServerConfig server = {});
 
   /// Starts the match with these humans (one per peer, in order) and bots, until every peer sees every
   /// combatant with movement released. Invulnerability is set to `invulnerability` seconds on every peer.

@@ -64,7 +64,7 @@ void PrintTo(const WeaponIdCase& c, std::ostream* os) { *os << c.name; }
 class PlayerControllerWeaponIds : public ::testing::TestWithParam<WeaponIdCase> {};
 
 // Ann is a Ranger (100 health). The shown map's spawnable weapons are Pistol, SMG, Shotgun, Sniper, Rifle,
-// Launcher; the characters' starting weapons Pistol, SMG, Shotgun, Sniper, Rifle, Launcher.
+// Launcher, Cannon, Railgun; the characters' starting weapons Pistol, SMG, Shotgun, Sniper, Rifle, Launcher.
 TEST_P(PlayerControllerWeaponIds, AHitTurnsItsWeaponIdIntoDamage) {
   const WeaponIdCase& c = GetParam();
   CombatFixture f(2);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WeaponIdCase{"PlainDamage", 25, false, 75}, WeaponIdCase{"SpawnableWeapon2", 2, true, 70},
                       WeaponIdCase{"StartingWeaponOfCharacter1", -2, true, 92},
                       WeaponIdCase{"StartingWeaponOfCharacter6", -6, true, 55},
-                      WeaponIdCase{"IdPastTheMapsWeaponsIsLost", 6, true, 100},
+                      WeaponIdCase{"IdPastTheMapsWeaponsIsLost", 8, true, 100},
                       WeaponIdCase{"IdPastTheCharactersIsLost", -7, true, 100},
                       WeaponIdCase{"LowestIntIsLost", INT32_MIN, true, 100},
                       WeaponIdCase{"NegativeDamageHeals", -5, false, 105}),

@@ -23,7 +23,10 @@ MatchRoomSetup MatchRoomSetup::Of(std::vector<std::string> humans, std::vector<s
   MatchRoomSetup setup;
   setup.humans = std::move(humans);
   setup.botNames = std::move(bots);
-  for (size_t i = 0; i < setup.botNames.size(); ++i) setup.botCharacters.push_back(static_cast<int32_t>(i));
+  std::string error;
+  const auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error);
+  const size_t count = characters && !characters->empty() ? characters->size() : 1;
+  for (size_t i = 0; i < setup.botNames.size(); ++i) setup.botCharacters.push_back(static_cast<int32_t>(i % count));
   return setup;
 }
 

@@ -30,7 +30,7 @@ struct MatchRoomSetup {
   uint8_t maxPlayers = 0;
   int32_t roomMap = 0;
 
-  /// Humans only, or humans and bots whose characters are 0, 1, 2, ...
+  /// Humans only, or humans and bots whose characters are 0, 1, 2, ... (starting again after the last one).
   static MatchRoomSetup Of(std::vector<std::string> humans, std::vector<std::string> bots = {});
 };
 

@@ -2,13 +2,20 @@
 // pre-filled when the scene is set up; the pool list is data, read with errors that name the entry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "base/log/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "game/GameContent.h"
+#include "game/session/DataPaths.h"
 #include "game/session/GameApplication.h"
 #include "game/session/ObjectPooler.h"
+#include "game/session/JsonData.h"
 #include "game/session/PoolCatalog.h"
 
 namespace Orvane {
@@ -31,34 +38,43 @@ TEST(MatchPools, TheShippedListHoldsThePoolsTheCodeNames) {
   for (const char* named : {"BodyHit", "LandDust", "DamagePopup"}) EXPECT_TRUE(names.count(named)) << named;
 }
 
-// Templates registered under the list's names stand in for the effects to come.
+// The shipped content registers a template for every pool. A list naming a template nobody registers (a data
+// folder whose pools.json has one pool more) loses that pool, with an error, and keeps the others.
 TEST(MatchPools, TheMatchSceneHoldsOnePoolerWithEveryPoolWhoseTemplateExists) {
-  for (bool templatesExist : {true, false}) {
-    SCOPED_TRACE(templatesExist);
+  const std::vector<Pool> shipped = ShippedPools();
+  ASSERT_FALSE(shipped.empty());
+  for (bool spareWithoutTemplate : {false, true}) {
+    SCOPED_TRACE(spareWithoutTemplate);
+    const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "orvane-pools-data";
+    if (spareWithoutTemplate) {
+      std::filesystem::remove_all(data);
+      std::filesystem::copy(DataPaths::Root(), data, std::filesystem::copy_options::recursive);
+      std::string error;
+      const auto text = JsonData::ReadFile(PoolCatalog::DefaultFile(), error);
+      ASSERT_TRUE(text) << error;
+      auto list = nlohmann::json::parse(*text);
+      list["pools"].push_back({{"poolName", "Spare"}, {"template", "NoSuchEffect"}, {"startingQuantity", 3}});
+      std::ofstream(data / "pools.json") << list.dump();
+      setenv("ORVANE_DATA_DIR", data.c_str(), 1);
+    }
     GameApplication app;
     Engine::Application::Scope scope(app);
     GameContent::Register(app);
-    const std::vector<Pool> shipped = ShippedPools();
-    ASSERT_FALSE(shipped.empty());
-    if (templatesExist) {
-      for (const Pool& pool : shipped) {
-        if (!app.templates().Has(pool.objectTemplate)) app.templates().Register(pool.objectTemplate, [](Engine::Object&) {});
-      }
-    }
     Base::LogCapture log(app.log());
     ASSERT_TRUE(app.scenes().LoadSceneImmediately(GameContent::kMatchScene));
     app.Tick(1.0 / 60);
+    unsetenv("ORVANE_DATA_DIR");
 
     const auto poolers = app.scene().FindObjectsOfType<ObjectPooler>();
     ASSERT_EQ(poolers.size(), 1u);
     const ObjectPooler& pooler = *poolers.front();
-    ASSERT_EQ(pooler.pools.size(), templatesExist ? shipped.size() : 0u);
+    ASSERT_EQ(pooler.pools.size(), shipped.size());
     for (size_t i = 0; i < pooler.pools.size(); ++i) {
       EXPECT_EQ(pooler.pools[i].poolName, shipped[i].poolName);
       EXPECT_EQ(pooler.pools[i].pooledObjects.size(), static_cast<size_t>(shipped[i].startingQuantity));
       for (const auto& instance : pooler.pools[i].pooledObjects) EXPECT_FALSE(instance.lock()->activeSelf());
     }
-    EXPECT_EQ(log.Contains("left out until its template exists"), !templatesExist);
+    EXPECT_EQ(log.Contains("Pool \"Spare\" left out: there is no template \"NoSuchEffect\""), spareWithoutTemplate);
     EXPECT_FALSE(log.Contains("no such template"));
   }
 }

@@ -1,0 +1,60 @@
+// bench_combat: a match scene on one peer with 16 combatants firing, throwing and striking for 60 s of game
+// time. Prints the simulation time of a frame (median, p99, worst) and, once the pools are warm (after the first
+// 5 s), the objects created per second by name.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "base/log/Log.h"
+#include "engine/core/Application.h"
+#include "game/combat/BusyFight.h"
+
+namespace {
+
+constexpr int kCombatants = 16;
+constexpr int kFramesPerSecond = 60;
+constexpr int kSeconds = 60;
+constexpr int kWarmSeconds = 5;
+
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+  return values[at];
+}
+
+}  // namespace
+
+int main() {
+  Orvane::Testing::BusyFight fight(kCombatants);
+  fight.peer().log().SetConsoleLevel(Base::LogLevel::Error);
+  if (!fight.Start()) {
+    std::fprintf(stderr, "bench_combat: the match did not start\n");
+    return 1;
+  }
+  std::vector<double> frameMs;
+  frameMs.reserve(kSeconds * kFramesPerSecond);
+  std::map<std::string, int> created;
+  for (int frame = 0; frame < kSeconds * kFramesPerSecond; ++frame) {
+    fight.Drive();
+    const auto begin = std::chrono::steady_clock::now();
+    fight.Frame();
+    const auto end = std::chrono::steady_clock::now();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    const auto made = fight.TakeCreated();
+    if (frame < kWarmSeconds * kFramesPerSecond) continue;
+    for (const auto& [name, count] : made) created[name] += count;
+  }
+  std::printf("combat: %d combatants, %d s of game time at %d frames per second, one peer\n", kCombatants, kSeconds,
+              kFramesPerSecond);
+  std::printf("  simulation per frame: median %.3f ms, p99 %.3f ms, worst %.3f ms\n", Percentile(frameMs, 0.5),
+              Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
+  const double warmSeconds = kSeconds - kWarmSeconds;
+  int total = 0;
+  for (const auto& [name, count] : created) total += count;
+  std::printf("  objects created per second once the pools are warm: %.1f\n", total / warmSeconds);
+  for (const auto& [name, count] : created) std::printf("    %-24s %.1f/s\n", name.c_str(), count / warmSeconds);
+  return 0;
+}
