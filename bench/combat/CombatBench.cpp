@@ -37,6 +37,9 @@ int main() {
   std::vector<double> frameMs;
   frameMs.reserve(kSeconds * kFramesPerSecond);
   std::map<std::string, int> created;
+  const char* const kCalls[] = {"Shoot", "Hurt", "MeleeAttack", "ThrowGrenade"};
+  std::map<std::string, int> callsBefore;
+  for (const char* call : kCalls) callsBefore[call] = fight.CallsReceived(call);
   for (int frame = 0; frame < kSeconds * kFramesPerSecond; ++frame) {
     fight.Drive();
     const auto begin = std::chrono::steady_clock::now();
@@ -51,6 +54,11 @@ int main() {
               kFramesPerSecond);
   std::printf("  simulation per frame: median %.3f ms, p99 %.3f ms, worst %.3f ms\n", Percentile(frameMs, 0.5),
               Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
+  std::printf("  calls received per second:");
+  for (const char* call : kCalls) {
+    std::printf(" %s %.1f", call, (fight.CallsReceived(call) - callsBefore[call]) / static_cast<double>(kSeconds));
+  }
+  std::printf("\n");
   const double warmSeconds = kSeconds - kWarmSeconds;
   int total = 0;
   for (const auto& [name, count] : created) total += count;

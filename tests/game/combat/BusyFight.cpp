@@ -16,8 +16,10 @@ namespace Orvane::Testing {
 
 namespace {
 constexpr int kHealthy = 1'000'000;
-constexpr float kGrenadeEvery = 4.0f;
-constexpr float kTurnEvery = 1.5f;
+// In frames: a throw every 4 s and a turn every 1.5 s, each combatant a quarter of a second after the one before.
+constexpr int kGrenadeEvery = 240;
+constexpr int kTurnEvery = 90;
+constexpr int kStagger = 15;
 const char* const kBotNames[] = {"Rex", "Max", "Ivy", "Kai", "Zoe", "Lux", "Taj", "Oda",
                                  "Pim", "Rho", "Sol", "Uma", "Vex", "Wren", "Yul"};
 }  // namespace
@@ -51,7 +53,7 @@ bool BusyFight::Start() {
 }
 
 void BusyFight::Drive(PlayerController& combatant, size_t index) {
-  const float t = static_cast<float>(frames_) / 60.0f + static_cast<float>(index) * 0.25f;
+  const int frame = frames_ + static_cast<int>(index) * kStagger;
   const Engine::Vec2 at = PositionOf(combatant);
   PlayerController* target = nullptr;
   float nearest = std::numeric_limits<float>::max();
@@ -71,8 +73,8 @@ void BusyFight::Drive(PlayerController& combatant, size_t index) {
   const bool strike = target && combatant.meleeWeapon &&
                       std::abs(PositionOf(*target).x - at.x) < combatant.meleeWeapon->attackRange.x &&
                       std::abs(PositionOf(*target).y - at.y) < 1.0f;
-  const bool grenade = std::fmod(t, kGrenadeEvery) < 1.0f / 60.0f;
-  const float run = std::fmod(t, 2.0f * kTurnEvery) < kTurnEvery ? 1.0f : -1.0f;
+  const bool grenade = frame % kGrenadeEvery == 0;
+  const float run = frame % (2 * kTurnEvery) < kTurnEvery ? 1.0f : -1.0f;
   if (combatant.isBot()) {
     combatant.nMousePos = Engine::Vec3(aim, 0.0f);
     combatant.shooting = true;
@@ -105,6 +107,12 @@ void BusyFight::Drive() {
 void BusyFight::Frame() {
   f_.Step();
   ++frames_;
+}
+
+int BusyFight::CallsReceived(const std::string& method) {
+  int calls = 0;
+  for (const std::string& name : names_) calls += f_.CallsOf(0, name, method);
+  return calls;
 }
 
 std::set<const Engine::Object*> BusyFight::Objects() {

@@ -28,6 +28,9 @@ class BusyFight {
   /// object freed at the end of one frame and a new one made at its address in a later frame look alike.
   std::map<std::string, int> TakeCreated();
 
+  /// How many calls named `method` the live combatants have received so far.
+  int CallsReceived(const std::string& method);
+
   GameApplication& peer() { return f_.peer(0); }
   GameManager& gm() { return f_.gm(0); }
   int frames() const { return frames_; }
