@@ -1,8 +1,10 @@
 // bench_combat: a match scene on one peer with 16 combatants firing, throwing and striking for 60 s of game
-// time. Prints the simulation time of a frame (median, p99, worst) and, once the pools are warm (after the first
-// 5 s), the objects created per second by name.
+// time. Prints the simulation time of a frame (median, p99, worst), as the wall clock and as the thread's own CPU
+// time (which a busy machine's preemption does not inflate), the calls the fight makes and, once the pools are
+// warm (after the first 5 s), the copies created per second by name.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -17,6 +19,12 @@ constexpr int kCombatants = 16;
 constexpr int kFramesPerSecond = 60;
 constexpr int kSeconds = 60;
 constexpr int kWarmSeconds = 5;
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0.0;
@@ -35,7 +43,9 @@ int main() {
     return 1;
   }
   std::vector<double> frameMs;
+  std::vector<double> frameCpuMs;
   frameMs.reserve(kSeconds * kFramesPerSecond);
+  frameCpuMs.reserve(kSeconds * kFramesPerSecond);
   std::map<std::string, int> created;
   const char* const kCalls[] = {"Shoot", "Hurt", "MeleeAttack", "ThrowGrenade"};
   std::map<std::string, int> callsBefore;
@@ -43,7 +53,9 @@ int main() {
   for (int frame = 0; frame < kSeconds * kFramesPerSecond; ++frame) {
     fight.Drive();
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = ThreadCpuMs();
     fight.Frame();
+    frameCpuMs.push_back(ThreadCpuMs() - cpuBegin);
     const auto end = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     const auto made = fight.TakeCreated();
@@ -52,8 +64,10 @@ int main() {
   }
   std::printf("combat: %d combatants, %d s of game time at %d frames per second, one peer\n", kCombatants, kSeconds,
               kFramesPerSecond);
-  std::printf("  simulation per frame: median %.3f ms, p99 %.3f ms, worst %.3f ms\n", Percentile(frameMs, 0.5),
-              Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
+  std::printf("  simulation per frame, wall clock: median %.3f ms, p99 %.3f ms, worst %.3f ms\n",
+              Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0));
+  std::printf("  simulation per frame, CPU time:   median %.3f ms, p99 %.3f ms, worst %.3f ms\n",
+              Percentile(frameCpuMs, 0.5), Percentile(frameCpuMs, 0.99), Percentile(frameCpuMs, 1.0));
   std::printf("  calls received per second:");
   for (const char* call : kCalls) {
     std::printf(" %s %.1f", call, (fight.CallsReceived(call) - callsBefore[call]) / static_cast<double>(kSeconds));
