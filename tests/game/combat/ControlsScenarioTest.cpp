@@ -122,7 +122,8 @@ TEST_F(ControlsScenario, AFingerOnTheOnScreenControlsDoesTheSame) {
   auto input = std::make_unique<Engine::ScriptedInputBackend>();
   Engine::ScriptedInputBackend& fingers = *input;
   match_.peer(0).input().SetBackend(std::move(input));
-  const Json start = RunTo(0.0);
+  // The bots stand still: armed, they could end Ann's run before her fingers are done.
+  const Json start = RunTo(0.0, "", true);
   const double startX = Own(start)["position"][0].get<double>();
   // The panel is hidden until the first touch: found through the controls.
   const auto* controls = dynamic_cast<ControlsManager*>(match_.gm(0)->controlsManager);
