@@ -100,7 +100,8 @@ class ControlsScenarioHands : public ControlsScenario, public ::testing::WithPar
 
 // Keys and a gamepad are the same actions to the combatant: run right for 2 s, jump, come down.
 TEST_P(ControlsScenarioHands, RunningRightAndJumpingMovesTheOwnCombatantRightAndItLandsAgain) {
-  const Json start = RunTo(0.0, GetParam().script);
+  // The bots stand still: armed, they could end Ann's run before her hands are done.
+  const Json start = RunTo(0.0, GetParam().script, true);
   const double startX = Own(start)["position"][0].get<double>();
   bool leftTheGround = false;
   const auto landed = [&] {

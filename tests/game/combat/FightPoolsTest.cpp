@@ -1,17 +1,18 @@
 // The pools stay warm: once a busy fight has run for a few seconds, its shots, hits, blasts, sparks and damage
 // numbers all come from the pools, and the only objects still made are those made on purpose each time (the
-// muzzle flashes, the grenades and their blasts).
+// muzzle flashes, the grenades and their blasts, and the item spawner's pickups with the flash of a taking).
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "game/combat/BusyFight.h"
 #include "game/combat/WeaponCatalog.h"
+#include "game/match/PickupEffect.h"
 
 namespace Orvane {
 namespace {
 
-TEST(FightPools, AfterTheFirstSecondsOfABusyFightOnlyFlashesGrenadesAndBlastsAreMade) {
+TEST(FightPools, AfterTheFirstSecondsOfABusyFightOnlyFlashesGrenadesBlastsAndPickupsAreMade) {
   Testing::BusyFight fight(8);
   ASSERT_TRUE(fight.Start());
   for (int frame = 0; frame < 3 * 60; ++frame) {
@@ -23,7 +24,8 @@ TEST(FightPools, AfterTheFirstSecondsOfABusyFightOnlyFlashesGrenadesAndBlastsAre
     fight.Step();
     for (const auto& [name, count] : fight.TakeCreated()) created[name] += count;
   }
-  const std::set<std::string> onPurpose{WeaponCatalog::kMuzzleFlash, "Grenade", "GrenadeBlast"};
+  const std::set<std::string> onPurpose{WeaponCatalog::kMuzzleFlash, "Grenade",      "GrenadeBlast",
+                                        "WeaponPickup",             "PowerUpPickup", PickupEffect::kTemplate};
   for (const auto& [name, count] : created) {
     EXPECT_TRUE(onPurpose.count(name)) << count << " new \"" << name << "\" objects once the pools were warm";
   }
