@@ -185,7 +185,7 @@ TEST_P(ControlsPlay, MovesAimsFiresThrowsStrikesHealsEmotesAndPauses) {
   ann_->curMeleeAttackRate = 1.0f;
   Tap(Action::Melee);
   f_.Step(3);
-  EXPECT_EQ(f_.MeleeOf(0, "Ann")->ownSwings, 1) << "one strike";
+  EXPECT_EQ(f_.CallsOf(0, "Ann", "MeleeAttack"), 1) << "one strike";
 
   ann_->curHealthCount = 1;
   ann_->health = 40;
