@@ -814,12 +814,11 @@ void PlayerController::Emote(int emote) {
 // --- Sound ---------------------------------------------------------------------------------------------------
 
 void PlayerController::PlaySound(const std::string& clip) {
-  if (aus && !clip.empty() && SoundOn(*this)) aus->PlayOneShot(clip);
+  SoundEffects::PlayOnce(aus, clip);
 }
 
 void PlayerController::PlayRandomSound(const std::vector<std::string>& clips) {
-  if (clips.empty() || !SoundOn(*this)) return;
-  PlaySound(clips[static_cast<size_t>(app().random().Range(0, static_cast<int>(clips.size())))]);
+  SoundEffects::PlayAny(aus, clips);
 }
 
 void PlayerController::SoundThrust(bool on) {
