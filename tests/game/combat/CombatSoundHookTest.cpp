@@ -19,7 +19,7 @@ namespace {
 
 using Testing::CombatFixture;
 
-TEST(CombatSounds, EveryMomentReachesTheAudioHookByNameAndWhere) {
+TEST(CombatSoundHook, EveryMomentReachesTheAudioHookByNameAndWhere) {
   CombatFixture f(1);
   ASSERT_TRUE(f.Start({"Ann"}, {"Rex"}));
   f.Place(0, "Ann", {-12.0f, -7.1f});
