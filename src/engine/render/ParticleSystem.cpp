@@ -32,13 +32,13 @@ Color Mix(Color a, Color b, float t) {
 
 void ParticleSystem::Awake() {
   random_ = nextSeed.fetch_add(0x632be59bd9b4e019ull);
-  particles_.resize(static_cast<size_t>(std::max(0, capacity)));
+  particles_.resize(static_cast<size_t>(std::max(0, settings.capacity)));
 }
 
 void ParticleSystem::OnEnable() {
   Clear();
   owed_ = 0.0f;
-  if (burst > 0) Emit(burst);
+  if (settings.burst > 0) Emit(settings.burst);
 }
 
 float ParticleSystem::Between(Vec2 range) {
@@ -49,35 +49,35 @@ float ParticleSystem::Between(Vec2 range) {
 void ParticleSystem::Clear() { alive_ = 0; }
 
 void ParticleSystem::Emit(int count) {
-  if (particles_.size() != static_cast<size_t>(std::max(0, capacity))) {
-    particles_.resize(static_cast<size_t>(std::max(0, capacity)));
+  if (particles_.size() != static_cast<size_t>(std::max(0, settings.capacity))) {
+    particles_.resize(static_cast<size_t>(std::max(0, settings.capacity)));
     alive_ = std::min(alive_, static_cast<int>(particles_.size()));
   }
   const Transform& t = transform();
   const Vec3 scale = t.lossyScale();
   const Vec3 origin = t.position();
   for (int n = 0; n < count && alive_ < static_cast<int>(particles_.size()); ++n) {
-    const float degrees = angle + Between({-spread, spread});
+    const float degrees = settings.angle + Between({-settings.spread, settings.spread});
     const float radians = degrees * Mathf::Deg2Rad;
     // Direction and offset in the object's space, then through its rotation and (mirroring) scale.
     const Vec3 localDir(std::cos(radians) * (scale.x < 0.0f ? -1.0f : 1.0f), std::sin(radians), 0.0f);
-    const Vec3 localOffset(Between({-area.x, area.x}) * scale.x, Between({-area.y, area.y}) * scale.y, 0.0f);
+    const Vec3 localOffset(Between({-settings.area.x, settings.area.x}) * scale.x, Between({-settings.area.y, settings.area.y}) * scale.y, 0.0f);
     const Quat rotation = t.rotation();
     const Vec3 dir = rotation * localDir;
     const Vec3 at = origin + rotation * localOffset;
     Particle& p = particles_[static_cast<size_t>(alive_++)];
     p.position = Vec2(at);
-    p.velocity = Vec2(dir) * Between(speed);
+    p.velocity = Vec2(dir) * Between(settings.speed);
     p.age = 0.0f;
-    p.life = std::max(0.01f, Between(lifetime));
-    p.size = Between(size);
+    p.life = std::max(0.01f, Between(settings.lifetime));
+    p.size = Between(settings.size);
     p.rotation = Between({0.0f, 360.0f});
-    p.spinRate = Between({-spin, spin});
+    p.spinRate = Between({-settings.spin, settings.spin});
   }
 }
 
 void ParticleSystem::Simulate(float dt) {
-  const float keep = std::max(0.0f, 1.0f - drag * dt);
+  const float keep = std::max(0.0f, 1.0f - settings.drag * dt);
   for (int i = 0; i < alive_;) {
     Particle& p = particles_[static_cast<size_t>(i)];
     p.age += dt;
@@ -85,7 +85,7 @@ void ParticleSystem::Simulate(float dt) {
       p = particles_[static_cast<size_t>(--alive_)];  // the last alive one takes its slot
       continue;
     }
-    p.velocity = (p.velocity + gravity * dt) * keep;
+    p.velocity = (p.velocity + settings.gravity * dt) * keep;
     p.position += p.velocity * dt;
     p.rotation += p.spinRate * dt;
     ++i;
@@ -95,8 +95,8 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Update() {
   const float dt = app().time().deltaTime;
   Simulate(dt);
-  if (!emitting || !(rate > 0.0f)) return;
-  owed_ += rate * dt;
+  if (!emitting || !(settings.rate > 0.0f)) return;
+  owed_ += settings.rate * dt;
   const int whole = static_cast<int>(owed_);
   owed_ -= static_cast<float>(whole);
   Emit(whole);
@@ -108,14 +108,14 @@ void ParticleSystem::Draw(Painter& painter, const Projection& projection) const 
   for (int i = 0; i < alive_; ++i) {
     const Particle& p = particles_[static_cast<size_t>(i)];
     const float t = p.age / p.life;
-    const Color c = Mix(startColor, endColor, t) * color;
+    const Color c = Mix(settings.startColor, settings.endColor, t) * color;
     if (c.a == 0) continue;
-    const float r = p.size * (1.0f + (growth - 1.0f) * t);
-    switch (shape) {
-      case Shape::Disc:
-        mesh_.AddDisc(p.position, r, c, soft ? Color{c.r, c.g, c.b, 0} : c);
+    const float r = p.size * (1.0f + (settings.growth - 1.0f) * t);
+    switch (settings.shape) {
+      case ParticleShape::Disc:
+        mesh_.AddDisc(p.position, r, c, settings.soft ? Color{c.r, c.g, c.b, 0} : c);
         break;
-      case Shape::Square: {
+      case ParticleShape::Square: {
         const float a = p.rotation * Mathf::Deg2Rad;
         const Vec2 u = r * Vec2(std::cos(a), std::sin(a));
         const Vec2 v(-u.y, u.x);
@@ -123,8 +123,8 @@ void ParticleSystem::Draw(Painter& painter, const Projection& projection) const 
         mesh_.AddConvex(corners, c);
         break;
       }
-      case Shape::Streak: {
-        const Vec2 tail = p.position - p.velocity * streak;
+      case ParticleShape::Streak: {
+        const Vec2 tail = p.position - p.velocity * settings.streak;
         const Vec2 along = Mathf::Normalize(p.position - tail);
         const Vec2 side = Vec2(-along.y, along.x) * r;
         const Color faded{c.r, c.g, c.b, 0};

@@ -12,18 +12,16 @@
 
 namespace Engine {
 
-class ParticleSystem : public Renderable {
- public:
-  enum class Shape {
-    Disc,    ///< round; soft discs look like puffs of smoke or light
-    Square,  ///< turns with its spin
-    Streak,  ///< a line along its velocity: sparks, rain
-  };
+enum class ParticleShape {
+  Disc,    ///< round; soft discs look like puffs of smoke or light
+  Square,  ///< turns with its spin
+  Streak,  ///< a line along its velocity: sparks, rain
+};
 
+struct ParticleSettings {
   int capacity = 32;
-  /// Particles per second while `emitting` (and the object active).
+  /// Particles per second while emitting (and the object active).
   float rate = 0.0f;
-  bool emitting = true;
   /// Particles emitted each time the object becomes active (an effect taken from a pool starts afresh).
   int burst = 0;
   /// Seconds a particle lives, drawn from [min, max] (the larger first is fine).
@@ -38,7 +36,7 @@ class ParticleSystem : public Renderable {
   /// Size (disc radius, square half side, streak width) at birth, drawn from [min, max], times `growth` at death.
   Vec2 size{0.1f, 0.1f};
   float growth = 1.0f;
-  /// Colour at birth and at death; `color` tints both.
+  /// Colour at birth and at death; the renderer's `color` tints both.
   Color startColor = Color::White();
   Color endColor{255, 255, 255, 0};
   /// World units per second squared, and the share of speed lost per second.
@@ -48,9 +46,15 @@ class ParticleSystem : public Renderable {
   float spin = 0.0f;
   /// Streaks are this many seconds of their velocity long.
   float streak = 0.05f;
-  Shape shape = Shape::Disc;
+  ParticleShape shape = ParticleShape::Disc;
   /// Discs fade from their colour at the centre to transparent at the rim.
   bool soft = true;
+};
+
+class ParticleSystem : public Renderable {
+ public:
+  ParticleSettings settings;
+  bool emitting = true;
 
   /// Emits `count` particles now (as many as there is room for).
   void Emit(int count);

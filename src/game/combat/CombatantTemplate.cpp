@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
 #include "game/combat/CombatantLayout.h"
+#include "game/combat/CombatantLook.h"
 #include "game/combat/FootstepsAudioManager.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
@@ -29,9 +30,8 @@ namespace Orvane {
 namespace {
 
 using JsonData::Json;
-using JsonData::ReadEach;
 using JsonData::ReadOptional;
-using JsonData::ReadVec2;
+using JsonData::ReadVec2Field;
 
 // The combatant's references that a node may fill, by field name.
 const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>>& FieldBinders() {
@@ -46,90 +46,16 @@ const std::map<std::string, std::function<void(PlayerController&, Engine::Object
   return binders;
 }
 
-bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
-                   const std::string& context) {
-  if (!object.contains(field)) return true;
-  if (ReadVec2(object[field], out)) return true;
-  error = context + ": \"" + field + "\" must be two numbers";
-  return false;
-}
-
-bool ColorKnown(const std::string& color, std::string& error, const std::string& context) {
-  if (Engine::Color::Parse(color)) return true;
-  error = context + ": \"" + color + "\" is not a colour";
-  return false;
-}
-
-bool ReadShape(const Json& json, CombatantTemplate::Shape& shape, std::string& error, const std::string& context) {
-  using Kind = Engine::ShapeRenderer::Kind;
-  static const std::map<std::string, Kind> kinds{
-      {"rectangle", Kind::Rectangle}, {"circle", Kind::Circle}, {"polygon", Kind::Polygon}, {"line", Kind::Line}};
-  if (!json.is_object()) {
-    error = context + ": \"shape\" is not an object";
-    return false;
-  }
-  std::string kind = "rectangle";
-  if (!ReadOptional(json, "kind", kind, error, context)) return false;
-  const auto found = kinds.find(kind);
-  if (found == kinds.end()) {
-    error = context + ": unknown shape kind \"" + kind + "\"";
-    return false;
-  }
-  shape.kind = found->second;
-  if (!ReadVec2Field(json, "size", shape.size, error, context) ||
-      !ReadOptional(json, "radius", shape.radius, error, context) ||
-      !ReadOptional(json, "filled", shape.filled, error, context) ||
-      !ReadOptional(json, "lineWidth", shape.lineWidth, error, context) ||
-      !ReadOptional(json, "color", shape.color, error, context) || !ColorKnown(shape.color, error, context) ||
-      !ReadOptional(json, "sortingOrder", shape.sortingOrder, error, context)) {
-    return false;
-  }
-  return ReadEach(json, "points", error, [&](const Json& point, size_t) {
-    Engine::Vec2 p(0.0f);
-    if (!ReadVec2(point, p)) {
-      error = context + ": every point must be two numbers";
+// Every node's field names a reference the combatant has.
+bool FieldsKnown(const std::vector<LookNode>& nodes, std::string& error) {
+  for (const LookNode& node : nodes) {
+    if (!node.field.empty() && !FieldBinders().count(node.field)) {
+      error = "node " + node.name + ": no combatant field \"" + node.field + "\"";
       return false;
     }
-    shape.points.push_back(p);
-    return true;
-  });
-}
-
-bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
-               const std::string& parent);
-
-bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& error, const std::string& context) {
-  if (!json.is_object() || !json.contains("name") || !json["name"].is_string()) {
-    error = context + ": needs a \"name\"";
-    return false;
+    if (!FieldsKnown(node.children, error)) return false;
   }
-  node.name = json["name"].get<std::string>();
-  const std::string here = context + " (" + node.name + ")";
-  if (!ReadVec2Field(json, "position", node.position, error, here) ||
-      !ReadOptional(json, "active", node.active, error, here) || !ReadOptional(json, "field", node.field, error, here)) {
-    return false;
-  }
-  if (!node.field.empty() && !FieldBinders().count(node.field)) {
-    error = here + ": no combatant field \"" + node.field + "\"";
-    return false;
-  }
-  if (json.contains("shape")) {
-    CombatantTemplate::Shape shape;
-    if (!ReadShape(json["shape"], shape, error, here)) return false;
-    node.shape = std::move(shape);
-  }
-  return ReadNodes(json, "children", node.children, error, here);
-}
-
-bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
-               const std::string& parent) {
-  const std::string prefix = parent.empty() ? "" : parent + " ";
-  return ReadEach(root, field, error, [&](const Json& entry, size_t i) {
-    CombatantTemplate::Node node;
-    if (!ReadNode(entry, node, error, prefix + field + " " + std::to_string(i))) return false;
-    out.push_back(std::move(node));
-    return true;
-  });
+  return true;
 }
 
 bool ReadSection(const Json& root, const char* field, const std::function<bool(const Json&, const std::string&)>& read,
@@ -140,27 +66,6 @@ bool ReadSection(const Json& root, const char* field, const std::function<bool(c
     return false;
   }
   return read(root[field], field);
-}
-
-void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantTemplate::Node& node,
-               PlayerController& bindTo) {
-  Engine::Object& object = scene.CreateObject(node.name, &parent);
-  object.transform().SetLocalPosition({node.position.x, node.position.y, 0.0f});
-  if (node.shape) {
-    const CombatantTemplate::Shape& shape = *node.shape;
-    auto& renderer = object.AddComponent<Engine::ShapeRenderer>();
-    renderer.kind = shape.kind;
-    renderer.size = shape.size;
-    renderer.radius = shape.radius;
-    renderer.points = shape.points;
-    renderer.filled = shape.filled;
-    renderer.lineWidth = shape.lineWidth;
-    renderer.color = Engine::Color::Parse(shape.color).value_or(Engine::Color::White());
-    renderer.sortingOrder = shape.sortingOrder;
-  }
-  for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, bindTo);
-  if (!node.field.empty()) FieldBinders().at(node.field)(bindTo, object);
-  object.SetActive(node.active);
 }
 
 }  // namespace
@@ -207,7 +112,7 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
                            ReadVec2Field(probe, "offset", t.groundCheckerOffset, error, context);
                   },
                   error) &&
-      ReadNodes(root, "children", t.children, error, "");
+      LookNode::ReadAll(root, "children", t.children, error, "") && FieldsKnown(t.children, error);
   if (!ok) return std::nullopt;
   if (t.children.size() < static_cast<size_t>(CombatantLayout::kAddressedChildren)) {
     error = "\"children\" must hold at least the " + std::to_string(CombatantLayout::kAddressedChildren) +
@@ -297,7 +202,11 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   player.pickupPowerUpSFX = pickupPowerUpSFX;
   player.thrustSFX = thrustSFX;
 
-  for (const Node& node : children) BuildNode(scene, root.transform(), node, player);
+  for (const LookNode& node : children) {
+    node.Build(scene, &root.transform(), [&player](Engine::Object& object, const LookNode& built) {
+      if (!built.field.empty()) FieldBinders().at(built.field)(player, object);
+    });
+  }
   // The arrow's pointer turns towards the next safe circle by itself.
   if (player.DirectionArrow) {
     if (Engine::Transform* pointer = player.DirectionArrow->transform().GetChild(0)) {
@@ -312,6 +221,7 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   look.AddComponent<Engine::SkeletonAnimation>();
   look.AddComponent<Engine::SkeletonRenderer>().sortingOrder = lookSortingOrder;
   look.AddComponent<FootstepsAudioManager>().player = &player;
+  look.AddComponent<CombatantLook>().player = &player;
   for (size_t i = 0; i < characters.size(); ++i) {
     player.characters.push_back({characters[i], &animator});
     if (characters[i].playerTemplateName == templateName) player.curCharacter = static_cast<int>(i);

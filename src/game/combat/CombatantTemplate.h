@@ -1,6 +1,6 @@
 #pragma once
 // The combatant template as content (data/combatant.json): the body, collider, ground probe and physics layer,
-// the children the code addresses by index or by field (effects drawn with simple shapes), and on child 0 the
+// the children the code addresses by index or by field (effects drawn with shapes, glows and particles), and on child 0 the
 // skeleton with its animation state machine, in the skin of the character worn. Every combatant template name
 // builds the same object; the skin follows the owner's chosen character.
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "engine/render/ShapeRenderer.h"
+#include "game/fx/LookNode.h"
 #include "game/session/CharacterData.h"
 
 namespace Engine {
@@ -24,27 +24,6 @@ class GameApplication;
 
 class CombatantTemplate {
  public:
-  /// One drawn shape; `color` is "#RRGGBB[AA]" or a colour name.
-  struct Shape {
-    Engine::ShapeRenderer::Kind kind = Engine::ShapeRenderer::Kind::Rectangle;
-    Engine::Vec2 size{1.0f};
-    float radius = 0.5f;
-    std::vector<Engine::Vec2> points;
-    bool filled = true;
-    float lineWidth = 0.05f;
-    std::string color = "white";
-    int sortingOrder = 0;
-  };
-  /// One object of the hierarchy; `field` names the combatant's reference to it.
-  struct Node {
-    std::string name;
-    Engine::Vec2 position{0.0f};
-    bool active = true;
-    std::string field;
-    std::optional<Shape> shape;
-    std::vector<Node> children;
-  };
-
   std::string tag = "Player";
   std::string grenadeTemplate;
   float grenadeThrowForce = 20.0f;
@@ -70,7 +49,7 @@ class CombatantTemplate {
   float groundCheckerRadius = 0.25f;
   Engine::Vec2 groundCheckerOffset{0.0f};
   /// The root's children in order; at least the ones addressed by index.
-  std::vector<Node> children;
+  std::vector<LookNode> children;
 
   /// Parses the template; on a fault returns nothing with `error` naming the field.
   static std::optional<CombatantTemplate> Parse(const std::string& json, std::string& error);

@@ -11,6 +11,7 @@
 #include "game/combat/CombatantTemplate.h"
 #include "game/combat/ControlsLayout.h"
 #include "game/combat/ControlsManager.h"
+#include "game/fx/EffectCatalog.h"
 #include "game/match/BotSpawner.h"
 #include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
@@ -213,6 +214,7 @@ void MatchScene::Register(GameApplication& app) {
   if (const std::string& watcher = BotTemplates::Default().botSpawnerTemplate; !watcher.empty()) {
     app.templates().Register(watcher, [](Engine::Object& root) { root.AddComponent<BotSpawner>(); });
   }
+  EffectCatalog::Register(app.templates());
 }
 
 }  // namespace Orvane

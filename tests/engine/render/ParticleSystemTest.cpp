@@ -14,7 +14,7 @@ class Particles : public ::testing::Test {
     Object& object = app_.scene().CreateObject("Particles");
     object.SetActive(active);
     auto& system = object.AddComponent<ParticleSystem>();
-    system.lifetime = Vec2(1.0f);
+    system.settings.lifetime = Vec2(1.0f);
     return system;
   }
   void Run(float seconds) {
@@ -27,12 +27,12 @@ class Particles : public ::testing::Test {
 
 TEST_F(Particles, ARateEmitsAboutThatManyPerSecondUpToTheCapacity) {
   ParticleSystem& system = System();
-  system.capacity = 100;
-  system.rate = 20.0f;
-  system.lifetime = Vec2(10.0f);
+  system.settings.capacity = 100;
+  system.settings.rate = 20.0f;
+  system.settings.lifetime = Vec2(10.0f);
   Run(1.0f);
   EXPECT_NEAR(system.aliveCount(), 20, 1);
-  system.capacity = 30;
+  system.settings.capacity = 30;
   Run(2.0f);
   EXPECT_EQ(system.aliveCount(), 30);
   system.emitting = false;
@@ -43,7 +43,7 @@ TEST_F(Particles, ARateEmitsAboutThatManyPerSecondUpToTheCapacity) {
 
 TEST_F(Particles, ParticlesDieAtTheEndOfTheirLifetime) {
   ParticleSystem& system = System();
-  system.lifetime = Vec2(0.3f, 0.5f);
+  system.settings.lifetime = Vec2(0.3f, 0.5f);
   system.Emit(10);
   EXPECT_EQ(system.aliveCount(), 10);
   Run(0.25f);
@@ -54,8 +54,8 @@ TEST_F(Particles, ParticlesDieAtTheEndOfTheirLifetime) {
 
 TEST_F(Particles, ABurstComesEachTimeTheObjectIsActivatedAfresh) {
   ParticleSystem& system = System(false);
-  system.burst = 6;
-  system.capacity = 8;
+  system.settings.burst = 6;
+  system.settings.capacity = 8;
   EXPECT_EQ(system.aliveCount(), 0);
   system.object().SetActive(true);
   EXPECT_EQ(system.aliveCount(), 6);

@@ -262,13 +262,13 @@ TEST_F(RenderSdl, GlowFadesFromItsCentreToNothingAtItsRadius) {
 TEST_F(RenderSdl, ParticlesDrawWhereTheyWereEmittedAndFade) {
   auto& dust = scene().CreateObject("Dust").AddComponent<ParticleSystem>();
   dust.transform().SetPosition({-2.0f, 0.0f, 0.0f});
-  dust.capacity = 4;
-  dust.speed = Vec2(0.0f);
-  dust.lifetime = Vec2(1.0f);
-  dust.size = Vec2(0.5f);
-  dust.soft = false;
-  dust.startColor = kRed;
-  dust.endColor = Color{255, 0, 0, 0};
+  dust.settings.capacity = 4;
+  dust.settings.speed = Vec2(0.0f);
+  dust.settings.lifetime = Vec2(1.0f);
+  dust.settings.size = Vec2(0.5f);
+  dust.settings.soft = false;
+  dust.settings.startColor = kRed;
+  dust.settings.endColor = Color{255, 0, 0, 0};
   dust.Emit(1);
   dust.transform().SetPosition({2.0f, 0.0f, 0.0f});  // particles stay in the world where they started
   Frame();
@@ -284,13 +284,13 @@ TEST_F(RenderSdl, ParticlesDrawWhereTheyWereEmittedAndFade) {
 TEST_F(RenderSdl, ParticlesFlyInTheMirroredDirectionOfAMirroredEmitter) {
   auto& sparks = scene().CreateObject("Sparks").AddComponent<ParticleSystem>();
   sparks.transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
-  sparks.angle = 0.0f;  // forward: +x unmirrored
-  sparks.spread = 0.0f;
-  sparks.speed = Vec2(30.0f);
-  sparks.lifetime = Vec2(1.0f);
-  sparks.size = Vec2(0.4f);
-  sparks.soft = false;
-  sparks.startColor = sparks.endColor = kGreen;
+  sparks.settings.angle = 0.0f;  // forward: +x unmirrored
+  sparks.settings.spread = 0.0f;
+  sparks.settings.speed = Vec2(30.0f);
+  sparks.settings.lifetime = Vec2(1.0f);
+  sparks.settings.size = Vec2(0.4f);
+  sparks.settings.soft = false;
+  sparks.settings.startColor = sparks.settings.endColor = kGreen;
   sparks.Emit(1);
   for (int i = 0; i < 6; ++i) Frame();  // 0.1 s: about 3 units
   EXPECT_GT(At(ScreenOf({-3.0f, 0.0f})).g, 200);
