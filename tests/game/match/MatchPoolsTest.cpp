@@ -31,7 +31,8 @@ TEST(MatchPools, TheShippedListHoldsThePoolsTheCodeNames) {
   for (const char* named : {"BodyHit", "LandDust", "DamagePopup"}) EXPECT_TRUE(names.count(named)) << named;
 }
 
-// Templates registered under the list's names stand in for the effects to come.
+// Templates registered under the list's names stand in for the effects to come; without them only the pools of
+// the effects the content already has are held.
 TEST(MatchPools, TheMatchSceneHoldsOnePoolerWithEveryPoolWhoseTemplateExists) {
   for (bool templatesExist : {true, false}) {
     SCOPED_TRACE(templatesExist);
@@ -40,6 +41,12 @@ TEST(MatchPools, TheMatchSceneHoldsOnePoolerWithEveryPoolWhoseTemplateExists) {
     GameContent::Register(app);
     const std::vector<Pool> shipped = ShippedPools();
     ASSERT_FALSE(shipped.empty());
+    // The pools whose templates the game's content already brings (effects in data), in the list's order.
+    std::vector<Pool> expected;
+    for (const Pool& pool : shipped) {
+      if (templatesExist || app.templates().Has(pool.objectTemplate)) expected.push_back(pool);
+    }
+    const bool someLeftOut = expected.size() < shipped.size();
     if (templatesExist) {
       for (const Pool& pool : shipped) {
         if (!app.templates().Has(pool.objectTemplate)) app.templates().Register(pool.objectTemplate, [](Engine::Object&) {});
@@ -52,13 +59,13 @@ TEST(MatchPools, TheMatchSceneHoldsOnePoolerWithEveryPoolWhoseTemplateExists) {
     const auto poolers = app.scene().FindObjectsOfType<ObjectPooler>();
     ASSERT_EQ(poolers.size(), 1u);
     const ObjectPooler& pooler = *poolers.front();
-    ASSERT_EQ(pooler.pools.size(), templatesExist ? shipped.size() : 0u);
+    ASSERT_EQ(pooler.pools.size(), expected.size());
     for (size_t i = 0; i < pooler.pools.size(); ++i) {
-      EXPECT_EQ(pooler.pools[i].poolName, shipped[i].poolName);
-      EXPECT_EQ(pooler.pools[i].pooledObjects.size(), static_cast<size_t>(shipped[i].startingQuantity));
+      EXPECT_EQ(pooler.pools[i].poolName, expected[i].poolName);
+      EXPECT_EQ(pooler.pools[i].pooledObjects.size(), static_cast<size_t>(expected[i].startingQuantity));
       for (const auto& instance : pooler.pools[i].pooledObjects) EXPECT_FALSE(instance.lock()->activeSelf());
     }
-    EXPECT_EQ(log.Contains("left out until its template exists"), !templatesExist);
+    EXPECT_EQ(log.Contains("left out until its template exists"), someLeftOut);
     EXPECT_FALSE(log.Contains("no such template"));
   }
 }
