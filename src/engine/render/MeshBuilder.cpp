@@ -28,7 +28,7 @@ int MeshBuilder::AddPoint(Vec2 world, Color color) {
 }
 
 int MeshBuilder::CircleSegments(float radius) const {
-  return std::clamp(static_cast<int>(radius * projection_.pixelsPerUnit() * 0.5f), 8, 64);
+  return std::clamp(static_cast<int>(radius * projection_.pixelsPerUnit() * 0.8f), 12, 64);
 }
 
 void MeshBuilder::AddConvex(std::span<const Vec2> points, Color color) {
