@@ -8,23 +8,64 @@ namespace Engine {
 
 namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+bool AxisAligned(std::span<const Vec2> p) {
+  if (p.size() != 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    if (p[i].x != p[(i + 1) % 4].x && p[i].y != p[(i + 1) % 4].y) return false;
+  }
+  return true;
 }
+}  // namespace
 
 void MeshBuilder::Begin(const Projection& projection) {
   projection_ = projection;
   points_.clear();
   colors_.clear();
   indices_.clear();
+  solids_.clear();
+  runFirst_ = 0;
 }
 
 void MeshBuilder::Draw(Painter& painter) const {
-  if (!indices_.empty()) painter.FillMesh(points_, colors_, indices_);
+  const std::span<const Vec2> points(points_);
+  const std::span<const Color> colors(colors_);
+  const std::span<const int> indices(indices_);
+  size_t point = 0;
+  size_t index = 0;
+  // Each run of triangles up to a solid rectangle, then the rectangle, so the order of adding is the order drawn.
+  const auto drawRun = [&](size_t pointEnd, size_t indexEnd) {
+    if (indexEnd > index) {
+      painter.FillMesh(points.subspan(point, pointEnd - point), colors.subspan(point, pointEnd - point),
+                       indices.subspan(index, indexEnd - index));
+    }
+    point = pointEnd;
+    index = indexEnd;
+  };
+  for (const Solid& solid : solids_) {
+    drawRun(solid.points, solid.indices);
+    painter.FillConvex(solid.corners, solid.color);
+  }
+  drawRun(points_.size(), indices_.size());
 }
+
+bool MeshBuilder::empty() const { return indices_.empty() && solids_.empty(); }
 
 int MeshBuilder::AddPoint(Vec2 world, Color color) {
   points_.push_back(projection_.WorldToScreen(world));
   colors_.push_back(color);
-  return static_cast<int>(points_.size()) - 1;
+  return static_cast<int>(points_.size() - 1 - runFirst_);
+}
+
+int MeshBuilder::NextPoint() const { return static_cast<int>(points_.size() - runFirst_); }
+
+void MeshBuilder::AddSolid(std::span<const Vec2> corners, Color color) {
+  Solid& solid = solids_.emplace_back();
+  solid.points = points_.size();
+  solid.indices = indices_.size();
+  for (size_t i = 0; i < 4; ++i) solid.corners[i] = projection_.WorldToScreen(corners[i]);
+  solid.color = color;
+  runFirst_ = points_.size();
 }
 
 int MeshBuilder::CircleSegments(float radius) const {
@@ -33,6 +74,10 @@ int MeshBuilder::CircleSegments(float radius) const {
 
 void MeshBuilder::AddConvex(std::span<const Vec2> points, Color color) {
   if (points.size() < 3) return;
+  if (AxisAligned(points)) {
+    AddSolid(points, color);
+    return;
+  }
   const int first = AddPoint(points[0], color);
   for (size_t i = 1; i < points.size(); ++i) AddPoint(points[i], color);
   for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
@@ -47,6 +92,11 @@ void MeshBuilder::AddQuad(const Vec2 (&corners)[4], const Color (&colors)[4]) {
 }
 
 void MeshBuilder::AddRect(Vec2 min, Vec2 max, Color bottom, Color top) {
+  if (bottom == top) {
+    const Vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+    AddSolid(corners, bottom);
+    return;
+  }
   AddQuad({{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}}, {bottom, bottom, top, top});
 }
 
@@ -66,7 +116,7 @@ void MeshBuilder::AddDisc(Vec2 center, float radius, Color inner, Color outer) {
 void MeshBuilder::AddRing(Vec2 center, float innerRadius, float outerRadius, Color inner, Color outer) {
   if (!(outerRadius > innerRadius) || innerRadius < 0.0f) return;
   const int segments = CircleSegments(outerRadius);
-  const int first = static_cast<int>(points_.size());
+  const int first = NextPoint();
   for (int i = 0; i < segments; ++i) {
     const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
     const Vec2 dir(std::cos(a), std::sin(a));
@@ -83,7 +133,7 @@ void MeshBuilder::AddRing(Vec2 center, float innerRadius, float outerRadius, Col
 void MeshBuilder::AddSoftLine(std::span<const Vec2> points, float width, Color color, Color edge) {
   if (points.size() < 2 || !(width > 0.0f)) return;
   const float half = width * 0.5f;
-  const int first = static_cast<int>(points_.size());
+  const int first = NextPoint();
   for (size_t i = 0; i < points.size(); ++i) {
     // The side direction at each point averages the neighbouring segments, so the band bends without gaps.
     const Vec2 before = points[i > 0 ? i - 1 : i];

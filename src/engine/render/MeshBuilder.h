@@ -1,7 +1,9 @@
 #pragma once
-// Collects coloured triangles in world units and hands them to a Painter in one call: gradients, soft glows
-// (a colour fading to nothing at the rim) and many small shapes at the cost of one draw. Its buffers are kept
-// between frames, so building a frame's mesh allocates nothing once warmed up.
+// Collects coloured triangles in world units and hands them to a Painter in few calls: gradients, soft glows
+// (a colour fading to nothing at the rim) and many small shapes at the cost of one draw. Rectangles of one
+// colour go to the painter as rectangles in their place in the order (the software renderer fills those far
+// faster than triangles). Its buffers are kept between frames, so building a frame's mesh allocates nothing
+// once warmed up.
 #include <span>
 #include <vector>
 
@@ -18,13 +20,13 @@ class MeshBuilder {
   void Begin(const Projection& projection);
   /// Draws what was added (nothing when empty).
   void Draw(Painter& painter) const;
-  bool empty() const { return indices_.empty(); }
+  bool empty() const;
 
-  /// A convex polygon of one colour (world points, in order).
+  /// A convex polygon of one colour (world points, in order); an axis-aligned rectangle is drawn as one.
   void AddConvex(std::span<const Vec2> points, Color color);
   /// A quad with a colour per corner, in order around it.
   void AddQuad(const Vec2 (&corners)[4], const Color (&colors)[4]);
-  /// A rectangle whose colour runs from `bottom` to `top`.
+  /// A rectangle whose colour runs from `bottom` to `top` (one colour: drawn as a rectangle).
   void AddRect(Vec2 min, Vec2 max, Color bottom, Color top);
   /// A disc coloured `inner` at the centre and `outer` at its rim (`outer` transparent: a soft glow).
   void AddDisc(Vec2 center, float radius, Color inner, Color outer);
@@ -38,12 +40,26 @@ class MeshBuilder {
   float pixelsPerUnit() const { return projection_.pixelsPerUnit(); }
 
  private:
+  /// Adds a point of the current run of triangles; the index is within the run.
   int AddPoint(Vec2 world, Color color);
+  /// The index the next point will get.
+  int NextPoint() const;
+  /// A solid rectangle (four world corners) after what was added so far; the triangles after it start a new run.
+  void AddSolid(std::span<const Vec2> corners, Color color);
+
+  struct Solid {
+    size_t points = 0;   ///< points and indices added before it
+    size_t indices = 0;
+    Vec2 corners[4];
+    Color color;
+  };
 
   Projection projection_{Vec2(0.0f), 1.0f, 1, 1};
   std::vector<Vec2> points_;
   std::vector<Color> colors_;
   std::vector<int> indices_;
+  std::vector<Solid> solids_;
+  size_t runFirst_ = 0;
 };
 
 }  // namespace Engine

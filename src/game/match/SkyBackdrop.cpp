@@ -4,6 +4,10 @@
 
 namespace Orvane {
 
+namespace {
+constexpr int kStrips = 48;
+}  // namespace
+
 void SkyBackdrop::Draw(Engine::Painter& painter, const Engine::Projection& projection) const {
   const float ppu = projection.pixelsPerUnit();
   const Engine::Vec2 view =
@@ -26,7 +30,14 @@ void SkyBackdrop::Draw(Engine::Painter& painter, const Engine::Projection& proje
   const float bottomBand = std::clamp(horizonAt, low, high);
   const float topBand = std::clamp(topAt, low, high);
   if (bottomBand > low) mesh_.AddRect({left, low}, {right, bottomBand}, horizon, horizon);
-  if (topBand > bottomBand) mesh_.AddRect({left, bottomBand}, {right, topBand}, mix(bottomBand), mix(topBand));
+  // The blend in even strips of one colour each: the software renderer fills those many times faster than a
+  // screen-sized gradient, and the steps stay below what the eye tells apart in these dark colours.
+  for (int i = 0; i < kStrips && topBand > bottomBand; ++i) {
+    const float y0 = bottomBand + (topBand - bottomBand) * static_cast<float>(i) / kStrips;
+    const float y1 = bottomBand + (topBand - bottomBand) * static_cast<float>(i + 1) / kStrips;
+    const Engine::Color c = mix(0.5f * (y0 + y1));
+    mesh_.AddRect({left, y0}, {right, y1}, c, c);
+  }
   if (high > topBand) mesh_.AddRect({left, topBand}, {right, high}, top, top);
   mesh_.Draw(painter);
 }
