@@ -16,6 +16,9 @@ bool AxisAligned(std::span<const Vec2> p) {
   }
   return true;
 }
+
+// A rectangle fill snaps to whole pixels: lines thinner than this stay triangles, which cover partly.
+constexpr float kSolidPixels = 3.0f;
 }  // namespace
 
 void MeshBuilder::Begin(const Projection& projection) {
@@ -57,6 +60,11 @@ int MeshBuilder::AddPoint(Vec2 world, Color color) {
   return static_cast<int>(points_.size() - 1 - runFirst_);
 }
 
+bool MeshBuilder::WideEnough(Vec2 a, Vec2 b) const {
+  const Vec2 size = glm::abs(b - a) * projection_.pixelsPerUnit();
+  return size.x >= kSolidPixels && size.y >= kSolidPixels;
+}
+
 int MeshBuilder::NextPoint() const { return static_cast<int>(points_.size() - runFirst_); }
 
 void MeshBuilder::AddSolid(std::span<const Vec2> corners, Color color) {
@@ -74,7 +82,7 @@ int MeshBuilder::CircleSegments(float radius) const {
 
 void MeshBuilder::AddConvex(std::span<const Vec2> points, Color color) {
   if (points.size() < 3) return;
-  if (AxisAligned(points)) {
+  if (AxisAligned(points) && WideEnough(points[0], points[2])) {
     AddSolid(points, color);
     return;
   }
@@ -92,7 +100,7 @@ void MeshBuilder::AddQuad(const Vec2 (&corners)[4], const Color (&colors)[4]) {
 }
 
 void MeshBuilder::AddRect(Vec2 min, Vec2 max, Color bottom, Color top) {
-  if (bottom == top) {
+  if (bottom == top && WideEnough(min, max)) {
     const Vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
     AddSolid(corners, bottom);
     return;
