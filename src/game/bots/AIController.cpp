@@ -242,6 +242,9 @@ void AIController::DoStep() {
   GetNearestPlayer();
   if (!HasWeaponAndAmmo()) FindAWeapon();
   if (random.Range(0, 5) >= 3) wanderPos = RandomPointInBounds();
+  // Outside the safe circle it wanders towards the next one: the map's bounds alone would keep it in the dead zone
+  // until it dies there.
+  if (player && player->isPlayerColliding && player->TargetCircle) wanderPos = player->TargetCircle->position();
   if (!nearestPlayer() && random.Range(0, 5) >= 3) targetAimPos = RandomPointInBounds();
   doneStep = true;
   doIdle = random.Range(0, 11) > aggressiveness;

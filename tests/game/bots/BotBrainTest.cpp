@@ -266,6 +266,20 @@ TEST(BotBrainAttack, ABotWithAnEmptyGunCountsAsUnarmed) {
   EXPECT_EQ(brain.targetAimPos, target.transform().position());
 }
 
+TEST(BotBrainWander, OutsideTheSafeCircleTheBotWandersTowardsTheNextOne) {
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 5, true);
+  Engine::Object& next = arena.app().scene().CreateObject("TargetCircle");
+  next.transform().SetPosition({12.0f, 3.0f, 0.0f});
+  brain.player->TargetCircle = &next.transform();
+  brain.wanderPos = {-5.0f, 0.0f, 0.0f};
+  brain.DoStep();
+  EXPECT_NE(brain.wanderPos, next.transform().position()) << "inside it the bot wanders anywhere";
+  brain.player->isPlayerColliding = true;
+  brain.DoStep();
+  EXPECT_EQ(brain.wanderPos, next.transform().position());
+}
+
 // --- Reaction gauge and emotes -------------------------------------------------------------------------------
 
 // The gun's ammunition comes and goes every other frame, so the decision to fire does too.
