@@ -37,6 +37,9 @@ class CountingPainter final : public Engine::Painter {
   int width() const override { return 1280; }
   int height() const override { return 720; }
   void FillConvex(std::span<const Engine::Vec2> points, Engine::Color) override { vertices += points.size(); }
+  void FillMesh(std::span<const Engine::Vec2> points, std::span<const Engine::Color>, std::span<const int>) override {
+    vertices += points.size();
+  }
   void StrokePolyline(std::span<const Engine::Vec2> points, bool, float, Engine::Color) override {
     vertices += points.size();
   }

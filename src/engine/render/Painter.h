@@ -38,6 +38,9 @@ class Painter {
   virtual int height() const = 0;
   /// Fills a convex polygon (a triangle fan from the first point).
   virtual void FillConvex(std::span<const Vec2> points, Color color) = 0;
+  /// Triangles over `points` (three indices each), each point with its own colour, blended across the
+  /// triangle: soft glows and gradients, and many small shapes in one call.
+  virtual void FillMesh(std::span<const Vec2> points, std::span<const Color> colors, std::span<const int> indices) = 0;
   /// A line strip `thickness` pixels wide; `closed` joins the last point back to the first.
   virtual void StrokePolyline(std::span<const Vec2> points, bool closed, float thickness, Color color) = 0;
   /// An image file, loaded once and cached; a file that cannot be read is logged once and drawn as nothing.

@@ -319,15 +319,24 @@ void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
   int hi = static_cast<int>(points.size()) - 1;
   for (bool advanceLo = true; hi - lo >= 2; advanceLo = !advanceLo) {
     if (advanceLo) {
-      indices.insert(indices.end(), {lo, lo + 1, hi});
+      indices_.insert(indices_.end(), {lo, lo + 1, hi});
       ++lo;
     } else {
-      indices.insert(indices.end(), {lo, hi - 1, hi});
+      indices_.insert(indices_.end(), {lo, hi - 1, hi});
       --hi;
     }
   }
-  SDL_RenderGeometry(renderer_.get(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
+}
+
+void SdlRenderer::FillMesh(std::span<const Vec2> points, std::span<const Color> colors, std::span<const int> indices) {
+  if (points.empty() || indices.size() < 3 || colors.size() != points.size()) return;
+  vertices_.clear();
+  for (size_t i = 0; i < points.size(); ++i) vertices_.push_back({ToSdl(points[i]), ToSdlColor(colors[i]), {0.0f, 0.0f}});
+  const int count = static_cast<int>(indices.size() - indices.size() % 3);
+  SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
+                     count);
 }
 
 void SdlRenderer::StrokePolyline(std::span<const Vec2> points, bool closed, float thickness, Color color) {
@@ -347,15 +356,15 @@ void SdlRenderer::StrokePolyline(std::span<const Vec2> points, bool closed, floa
     // Square caps: each segment reaches half the thickness past its ends, which closes the joints.
     const Vec2 along = dir * half;
     const Vec2 side(-dir.y * half, dir.x * half);
-    const int base = static_cast<int>(vertices.size());
+    const int base = static_cast<int>(vertices_.size());
     for (Vec2 p : {a - along + side, b + along + side, b + along - side, a - along - side}) {
-      vertices.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
+      vertices_.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
     }
-    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  if (indices.empty()) return;
-  SDL_RenderGeometry(renderer_.get(), nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  if (indices_.empty()) return;
+  SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                     static_cast<int>(indices_.size()));
 }
 
 void SdlRenderer::DrawImage(const ImageDraw& image) {

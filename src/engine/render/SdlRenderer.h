@@ -79,6 +79,7 @@ class SdlRenderer final : public Renderer, public Painter {
 
   // Painter
   void FillConvex(std::span<const Vec2> points, Color color) override;
+  void FillMesh(std::span<const Vec2> points, std::span<const Color> colors, std::span<const int> indices) override;
   void StrokePolyline(std::span<const Vec2> points, bool closed, float thickness, Color color) override;
   void DrawImage(const ImageDraw& image) override;
   void DrawText(const TextDraw& text) override;

@@ -16,6 +16,7 @@
 #include "game/match/BotSpawner.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
+#include "game/match/WeaponPickup.h"
 #include "game/session/MatchProtocol.h"
 #include "game/session/NetworkView.h"
 #include "game/session/Tags.h"
@@ -158,7 +159,7 @@ void AIController::Update() {
   }
   if (!MayThink()) return;
   Feed();
-  curSightRange = sightRange;
+  curSightRange = sightRange + (player->curWeapon ? player->curWeapon->sightRange : 0.0f);
   aimPos = Engine::Mathf::MoveTowards(aimPos, targetAimPos, dt * static_cast<float>(aggressiveness) * kAimSpeed);
   if (doneStep) {
     const float sooner = 2.0f / static_cast<float>(aggressiveness);
@@ -230,6 +231,23 @@ void AIController::GotHurt() { doIdle = false; }
 
 // --- Thinking ------------------------------------------------------------------------------------------------
 
+template <class T, class Accept>
+T* AIController::NearestInSight(std::weak_ptr<Engine::Object>& found, Accept accept) const {
+  T* nearest = nullptr;
+  float nearestDistance = 0.0f;
+  for (Engine::Collider2D* collider : scene().physics().OverlapCircleAll(Vec2(EyesOf(*player)), curSightRange)) {
+    Engine::Object& other = collider->object();
+    T* candidate = accept(other);
+    if (!candidate) continue;
+    const float distance = DistanceTo(PositionOf(other));
+    if (nearest && !(distance < nearestDistance)) continue;
+    nearest = candidate;
+    nearestDistance = distance;
+    found = other.weak_from_this();
+  }
+  return nearest;
+}
+
 Vec3 AIController::RandomPointInBounds() {
   Engine::Random& random = app().random();
   const float x = random.Range(worldBoundXNeg, worldBoundXPos);
@@ -242,6 +260,9 @@ void AIController::DoStep() {
   GetNearestPlayer();
   if (!HasWeaponAndAmmo()) FindAWeapon();
   if (random.Range(0, 5) >= 3) wanderPos = RandomPointInBounds();
+  // Outside the safe circle it wanders towards the next one: the map's bounds alone would keep it in the dead zone
+  // until it dies there.
+  if (player && player->isPlayerColliding && player->TargetCircle) wanderPos = player->TargetCircle->position();
   if (!nearestPlayer() && random.Range(0, 5) >= 3) targetAimPos = RandomPointInBounds();
   doneStep = true;
   doIdle = random.Range(0, 11) > aggressiveness;
@@ -252,24 +273,21 @@ void AIController::GetNearestPlayer() {
   nearestPlayerObject_.reset();
   const GameManager* gm = manager();
   if (!player || !gm) return;
-  const Vec3 eyes = EyesOf(*player);
-  float nearest = 0.0f;
-  for (Engine::Collider2D* collider : scene().physics().OverlapCircleAll(Vec2(eyes), curSightRange)) {
-    Engine::Object& other = collider->object();
-    if (!other.CompareTag(Tags::kPlayer) || &other == &object()) continue;
-    PlayerController* combatant = other.GetComponent<PlayerController>();
-    if (!combatant || combatant->curInvulnerability < gm->invulnerabilityDuration) continue;
-    const float distance = DistanceTo(PositionOf(other));
-    if (nearestPlayer_ && !(distance < nearest)) continue;
-    nearestPlayer_ = combatant;
-    nearestPlayerObject_ = other.weak_from_this();
-    nearest = distance;
-  }
+  nearestPlayer_ = NearestInSight<PlayerController>(nearestPlayerObject_, [&](Engine::Object& other) {
+    PlayerController* combatant = other.CompareTag(Tags::kPlayer) && &other != &object()
+                                      ? other.GetComponent<PlayerController>()
+                                      : nullptr;
+    return combatant && combatant->curInvulnerability >= gm->invulnerabilityDuration ? combatant : nullptr;
+  });
 }
 
 void AIController::FindAWeapon() {
   nearestWeapon_ = nullptr;
   nearestWeaponObject_.reset();
+  if (!player) return;
+  nearestWeapon_ = NearestInSight<WeaponPickup>(nearestWeaponObject_, [&](Engine::Object& other) {
+    return other.CompareTag(pickupsTag) ? other.GetComponent<WeaponPickup>() : nullptr;
+  });
 }
 
 bool AIController::HasWeaponAndAmmo() const { return player && player->curWeapon && player->curWeapon->curAmmo > 0; }

@@ -158,6 +158,10 @@ class AIController : public Engine::Component {
   bool IsSolidHit(const Engine::RaycastHit2D& hit) const;
   bool IsOwn(const Engine::Collider2D& collider) const;
   Engine::Vec3 RandomPointInBounds();
+  /// Of the objects around the weapon holder within curSightRange, the nearest that `accept` turns into a T (in
+  /// the order the overlap reports them, ties keeping the first); `found` holds its object.
+  template <class T, class Accept>
+  T* NearestInSight(std::weak_ptr<Engine::Object>& found, Accept accept) const;
   /// Distance from the bot to a point, in three dimensions.
   float DistanceTo(Engine::Vec3 point) const;
   float MeleeReach() const;

@@ -19,6 +19,10 @@ void SetLookTrigger(const Engine::Transform& root, std::string_view parameter) {
   if (Engine::Animator* animator = LookAnimator(root)) animator->SetTrigger(parameter);
 }
 
+void SetLookInteger(const Engine::Transform& root, std::string_view parameter, int value) {
+  if (Engine::Animator* animator = LookAnimator(root)) animator->SetInteger(parameter, value);
+}
+
 void SetChildActive(const Engine::Transform& parent, int index, bool active) {
   if (Engine::Transform* child = parent.GetChild(index)) child->object().SetActive(active);
 }

@@ -26,8 +26,11 @@ inline constexpr int kAddressedChildren = 7;
 Engine::Animator* LookAnimator(const Engine::Transform& root);
 /// Sets a bool of that state machine when there is one.
 void SetLookBool(const Engine::Transform& root, std::string_view parameter, bool value);
-/// Sets a trigger of that state machine when there is one (the look's shot and swing animations).
+/// Sets a trigger of that state machine when there is one: the look's own animations of an event (a landing,
+/// a shot, a swing, a throw, a hit, an emote), which the rules never read.
 void SetLookTrigger(const Engine::Transform& root, std::string_view parameter);
+/// Sets an int of that state machine when there is one.
+void SetLookInteger(const Engine::Transform& root, std::string_view parameter, int value);
 /// Shows or hides child `index` of `parent` when it exists.
 void SetChildActive(const Engine::Transform& parent, int index, bool active);
 

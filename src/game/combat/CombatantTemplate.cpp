@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
 #include "game/combat/CombatantLayout.h"
+#include "game/combat/CombatantLook.h"
 #include "game/combat/FootstepsAudioManager.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
@@ -30,9 +31,8 @@ namespace Orvane {
 namespace {
 
 using JsonData::Json;
-using JsonData::ReadEach;
 using JsonData::ReadOptional;
-using ShapeData::ReadVec2Field;
+using JsonData::ReadVec2Field;
 
 // The combatant's references that a node may fill, by field name.
 const std::map<std::string, std::function<void(PlayerController&, Engine::Object&)>>& FieldBinders() {
@@ -47,41 +47,16 @@ const std::map<std::string, std::function<void(PlayerController&, Engine::Object
   return binders;
 }
 
-bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
-               const std::string& parent);
-
-bool ReadNode(const Json& json, CombatantTemplate::Node& node, std::string& error, const std::string& context) {
-  if (!json.is_object() || !json.contains("name") || !json["name"].is_string()) {
-    error = context + ": needs a \"name\"";
-    return false;
+// Every node's field names a reference the combatant has.
+bool FieldsKnown(const std::vector<LookNode>& nodes, std::string& error) {
+  for (const LookNode& node : nodes) {
+    if (!node.field.empty() && !FieldBinders().count(node.field)) {
+      error = "node " + node.name + ": no combatant field \"" + node.field + "\"";
+      return false;
+    }
+    if (!FieldsKnown(node.children, error)) return false;
   }
-  node.name = json["name"].get<std::string>();
-  const std::string here = context + " (" + node.name + ")";
-  if (!ReadVec2Field(json, "position", node.position, error, here) ||
-      !ReadOptional(json, "active", node.active, error, here) || !ReadOptional(json, "field", node.field, error, here)) {
-    return false;
-  }
-  if (!node.field.empty() && !FieldBinders().count(node.field)) {
-    error = here + ": no combatant field \"" + node.field + "\"";
-    return false;
-  }
-  if (json.contains("shape")) {
-    CombatantTemplate::Shape shape;
-    if (!ShapeData::Read(json["shape"], shape, error, here)) return false;
-    node.shape = std::move(shape);
-  }
-  return ReadNodes(json, "children", node.children, error, here);
-}
-
-bool ReadNodes(const Json& root, const char* field, std::vector<CombatantTemplate::Node>& out, std::string& error,
-               const std::string& parent) {
-  const std::string prefix = parent.empty() ? "" : parent + " ";
-  return ReadEach(root, field, error, [&](const Json& entry, size_t i) {
-    CombatantTemplate::Node node;
-    if (!ReadNode(entry, node, error, prefix + field + " " + std::to_string(i))) return false;
-    out.push_back(std::move(node));
-    return true;
-  });
+  return true;
 }
 
 bool ReadSection(const Json& root, const char* field, const std::function<bool(const Json&, const std::string&)>& read,
@@ -92,18 +67,6 @@ bool ReadSection(const Json& root, const char* field, const std::function<bool(c
     return false;
   }
   return read(root[field], field);
-}
-
-void BuildNode(Engine::Scene& scene, Engine::Transform& parent, const CombatantTemplate::Node& node,
-               PlayerController& bindTo) {
-  Engine::Object& object = scene.CreateObject(node.name, &parent);
-  object.transform().SetLocalPosition({node.position.x, node.position.y, 0.0f});
-  if (node.shape) {
-    ShapeData::AddRenderer(object, *node.shape, Engine::Color::Parse(node.shape->color).value_or(Engine::Color::White()));
-  }
-  for (const CombatantTemplate::Node& child : node.children) BuildNode(scene, object.transform(), child, bindTo);
-  if (!node.field.empty()) FieldBinders().at(node.field)(bindTo, object);
-  object.SetActive(node.active);
 }
 
 }  // namespace
@@ -151,7 +114,7 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
                            ReadVec2Field(probe, "offset", t.groundCheckerOffset, error, context);
                   },
                   error) &&
-      ReadNodes(root, "children", t.children, error, "");
+      LookNode::ReadAll(root, "children", t.children, error, "") && FieldsKnown(t.children, error);
   if (!ok) return std::nullopt;
   if (t.children.size() < static_cast<size_t>(CombatantLayout::kAddressedChildren)) {
     error = "\"children\" must hold at least the " + std::to_string(CombatantLayout::kAddressedChildren) +
@@ -241,7 +204,11 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   player.pickupPowerUpSFX = pickupPowerUpSFX;
   player.thrustSFX = thrustSFX;
 
-  for (const Node& node : children) BuildNode(scene, root.transform(), node, player);
+  for (const LookNode& node : children) {
+    node.Build(scene, &root.transform(), [&player](Engine::Object& object, const LookNode& built) {
+      if (!built.field.empty()) FieldBinders().at(built.field)(player, object);
+    });
+  }
   // The arrow's pointer turns towards the next safe circle by itself.
   if (player.DirectionArrow) {
     if (Engine::Transform* pointer = player.DirectionArrow->transform().GetChild(0)) {
@@ -264,6 +231,7 @@ void CombatantTemplate::Build(Engine::Object& root, const std::vector<CharacterD
   look.AddComponent<Engine::SkeletonAnimation>();
   look.AddComponent<Engine::SkeletonRenderer>().sortingOrder = lookSortingOrder;
   look.AddComponent<FootstepsAudioManager>().player = &player;
+  look.AddComponent<CombatantLook>().player = &player;
   for (size_t i = 0; i < characters.size(); ++i) {
     player.characters.push_back({characters[i], &animator});
     if (characters[i].playerTemplateName == templateName) player.curCharacter = static_cast<int>(i);

@@ -1,6 +1,6 @@
 #pragma once
 // The combatant template as content (data/combatant.json): the body, collider, ground probe and physics layer,
-// the children the code addresses by index or by field (effects drawn with simple shapes), and on child 0 the
+// the children the code addresses by index or by field (effects drawn with shapes, glows and particles), and on child 0 the
 // skeleton with its animation state machine, in the skin of the character worn. Every combatant template name
 // builds the same object; the skin follows the owner's chosen character.
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "game/fx/LookNode.h"
 #include "game/session/CharacterData.h"
-#include "game/session/ShapeData.h"
 
 namespace Engine {
 class AnimatorController;
@@ -24,17 +24,6 @@ class GameApplication;
 
 class CombatantTemplate {
  public:
-  using Shape = ShapeData::Shape;
-  /// One object of the hierarchy; `field` names the combatant's reference to it.
-  struct Node {
-    std::string name;
-    Engine::Vec2 position{0.0f};
-    bool active = true;
-    std::string field;
-    std::optional<Shape> shape;
-    std::vector<Node> children;
-  };
-
   std::string tag = "Player";
   std::string grenadeTemplate;
   /// Template of the melee object, built as the last child.
@@ -62,7 +51,7 @@ class CombatantTemplate {
   float groundCheckerRadius = 0.25f;
   Engine::Vec2 groundCheckerOffset{0.0f};
   /// The root's children in order; at least the ones addressed by index.
-  std::vector<Node> children;
+  std::vector<LookNode> children;
 
   /// Parses the template; on a fault returns nothing with `error` naming the field.
   static std::optional<CombatantTemplate> Parse(const std::string& json, std::string& error);

@@ -37,6 +37,8 @@ namespace {
 
 using CombatantLayout::SetChildActive;
 using CombatantLayout::SetLookBool;
+using CombatantLayout::SetLookInteger;
+using CombatantLayout::SetLookTrigger;
 
 namespace Protocol = MatchProtocol;
 
@@ -278,6 +280,7 @@ void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
     }
   }
   SoundEffects::PlayAny(aus, hurtSFX);
+  SetLookTrigger(transform(), "Hurt");
   if (IsPlayerOurs() && gm->combat.hurtFlash) gm->combat.hurtFlash();
   lastDamageDealer = std::move(fromPlayer);
   // A peer that applied this hit before a health report of ours arrived lost it to the report: report again.
@@ -669,6 +672,7 @@ void PlayerController::StepTail(float dt) {
   animator->SetBool("Run", moving);
   animator->SetBool("DieBack", isDead);
   animator->SetBool("Falling", isFalling);
+  animator->SetBool("Invulnerable", invulnerabilityIndicator && invulnerabilityIndicator->activeSelf());
   const bool grounded = movementController && movementController->isGrounded;
   animator->speed = moving && grounded ? std::fabs(xInput) : 1.0f;
 }
@@ -755,7 +759,9 @@ void PlayerController::Shoot(Engine::Vec3 curMousePos, Engine::Vec2 curPlayerPos
     transform().SetPosition({curPlayerPos.x, curPlayerPos.y, transform().position().z});
   }
   moveTo = curPlayerPos;
-  if (curWeapon) curWeapon->Shoot();
+  if (!curWeapon) return;
+  curWeapon->Shoot();
+  SetLookTrigger(transform(), "Fire");
 }
 
 void PlayerController::OwnerMeleeAttack() {
@@ -765,7 +771,9 @@ void PlayerController::OwnerMeleeAttack() {
 }
 
 void PlayerController::MeleeAttack() {
-  if (meleeWeapon) meleeWeapon->Attack(IsMine(), *this);
+  if (!meleeWeapon) return;
+  meleeWeapon->Attack(IsMine(), *this);
+  SetLookTrigger(transform(), "Melee");
 }
 
 void PlayerController::OwnerThrowGrenade() {
@@ -776,6 +784,7 @@ void PlayerController::OwnerThrowGrenade() {
 
 void PlayerController::ThrowGrenade() {
   SoundEffects::PlayOnce(aus, throwGrenadeSFX);
+  SetLookTrigger(transform(), "Throw");
   if (!IsMine() || !grenadePoint || !weaponHandler || grenadeTemplate.empty()) return;
   const Engine::Vec3 from = grenadePoint->position();
   const Engine::Vec2 impulse =
@@ -801,6 +810,7 @@ void PlayerController::JumpParticleOff() { SetChildActive(transform(), Combatant
 
 void PlayerController::Land() {
   if (pooler) pooler->Spawn("LandDust", transform().position(), kNoRotation);
+  SetLookTrigger(transform(), "Land");
   SetChildActive(transform(), CombatantLayout::kJumpDust, true);
   Invoke("JumpParticleOff", kEffectSeconds);
   if (const CharacterData* character = CurrentCharacter()) SoundEffects::PlayAny(aus, character->landingsSFX);
@@ -809,6 +819,8 @@ void PlayerController::Land() {
 void PlayerController::Emote(int emote) {
   if (emoteObject_.expired() || !curEmote || curEmote->curCD() > 0.0f) return;
   curEmote->Show(emote);
+  SetLookInteger(transform(), "EmoteId", emote);
+  SetLookTrigger(transform(), "Emote");
 }
 
 // --- Sound ---------------------------------------------------------------------------------------------------

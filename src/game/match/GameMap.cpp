@@ -8,7 +8,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/render/ShapeRenderer.h"
 #include "game/combat/JumpPad.h"
 #include "game/match/MapData.h"
 #include "game/session/NetworkView.h"
@@ -18,23 +17,17 @@ namespace Orvane {
 
 namespace {
 
-constexpr Engine::Color kPlatformColor{52, 62, 98, 255};
-constexpr Engine::Color kWallColor{34, 40, 66, 255};
-constexpr Engine::Color kJumpPadColor{90, 220, 160, 255};
-
-void AddBlocks(Engine::Scene& scene, Engine::Transform& parent, const char* kind, Engine::Color color,
+void AddBlocks(Engine::Scene& scene, Engine::Transform& parent, const char* kind, const MapArt& art, bool walls,
                const std::vector<MapData::Block>& blocks) {
   for (size_t i = 0; i < blocks.size(); ++i) {
     Engine::Object& block = scene.CreateObject(kind + std::to_string(i), &parent);
     block.transform().SetPosition({blocks[i].center.x, blocks[i].center.y, 0.0f});
     block.AddComponent<Engine::BoxCollider2D>().SetSize(blocks[i].size);
-    auto& shape = block.AddComponent<Engine::ShapeRenderer>();
-    shape.size = blocks[i].size;
-    shape.color = color;
+    art.DressBlock(block, blocks[i].size, walls);
   }
 }
 
-void AddJumpPads(Engine::Scene& scene, Engine::Transform& parent, int mapIndex,
+void AddJumpPads(Engine::Scene& scene, Engine::Transform& parent, int mapIndex, const MapArt& art,
                  const std::vector<MapData::JumpPad>& pads) {
   for (size_t i = 0; i < pads.size(); ++i) {
     Engine::Object& object = scene.CreateObject("JumpPad" + std::to_string(i), &parent);
@@ -43,10 +36,7 @@ void AddJumpPads(Engine::Scene& scene, Engine::Transform& parent, int mapIndex,
     auto& trigger = object.AddComponent<Engine::BoxCollider2D>();
     trigger.SetSize(pads[i].size);
     trigger.SetTrigger(true);
-    auto& shape = object.AddComponent<Engine::ShapeRenderer>();
-    shape.size = pads[i].size;
-    shape.color = kJumpPadColor;
-    shape.sortingOrder = 1;
+    art.DressPad(object, pads[i].size);
     object.AddComponent<NetworkView>().viewId =
         JumpPad::kFirstViewId + mapIndex * JumpPad::kViewIdsPerMap + static_cast<int>(i);
     auto& pad = object.AddComponent<JumpPad>();
@@ -90,9 +80,10 @@ GameMap& GameMap::Build(Engine::Scene& scene, const MapData& data, int mapIndex)
   map.bounds = data.bounds;
   map.boundOffset = data.boundOffset;
   map.circle = data.circle;
-  AddBlocks(scene, root.transform(), "Platform", kPlatformColor, data.platforms);
-  AddBlocks(scene, root.transform(), "Wall", kWallColor, data.walls);
-  AddJumpPads(scene, root.transform(), mapIndex, data.jumpPads);
+  data.art.BuildBackdrop(scene, root.transform(), data);
+  AddBlocks(scene, root.transform(), "Platform", data.art, false, data.platforms);
+  AddBlocks(scene, root.transform(), "Wall", data.art, true, data.walls);
+  AddJumpPads(scene, root.transform(), mapIndex, data.art, data.jumpPads);
   AddItemPoints(scene, root.transform(), "WeaponSpawnPoint", data.weaponSpawnPoints, map.weaponSpawnPoints);
   AddItemPoints(scene, root.transform(), "PowerUpSpawnPoint", data.powerUpSpawnPoints, map.powerUpSpawnPoints);
   AddDeadZone(scene, root.transform(), data);

@@ -146,6 +146,7 @@ std::optional<MapData> MapData::Parse(const std::string& json, std::string& erro
       !ReadJumpPads(root, map.jumpPads, error) || !ReadCircle(root, map, error)) {
     return std::nullopt;
   }
+  if (root.contains("art") && !MapArt::Read(root["art"], map.art, error)) return std::nullopt;
   return map;
 }
 

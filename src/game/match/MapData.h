@@ -1,6 +1,7 @@
 #pragma once
 // One map as content (data/maps/*.json): the playing area, the solid geometry, the player spawn points, the
-// item points with the items they offer, the jump pads and the course of the damage circle.
+// item points with the items they offer, the jump pads, the course of the damage circle and how it is drawn
+// (MapArt).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/math/Mathf.h"
 #include "game/match/CircleSchedule.h"
+#include "game/match/MapArt.h"
 
 namespace Orvane {
 
@@ -51,6 +53,8 @@ struct MapData {
   /// "damageCircle": the safe circle's sizes, speeds and waits, scaled to the map; its target centres stay
   /// within the playing area.
   CircleSettings circle;
+  /// Its sky, scenery and the style of its blocks; a map without an "art" section gets the defaults.
+  MapArt art;
 
   /// Parses a map; on a fault returns nothing and sets `error` to a message naming the field.
   static std::optional<MapData> Parse(const std::string& json, std::string& error);

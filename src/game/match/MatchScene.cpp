@@ -13,6 +13,7 @@
 #include "game/combat/ControlsManager.h"
 #include "game/combat/FightDump.h"
 #include "game/combat/WeaponCatalog.h"
+#include "game/fx/EffectCatalog.h"
 #include "game/match/BotSpawner.h"
 #include "game/match/DamageCircleSc.h"
 #include "game/match/GameManager.h"
@@ -225,6 +226,7 @@ void MatchScene::Register(GameApplication& app) {
   if (const std::string& watcher = BotTemplates::Default().botSpawnerTemplate; !watcher.empty()) {
     app.templates().Register(watcher, [](Engine::Object& root) { root.AddComponent<BotSpawner>(); });
   }
+  EffectCatalog::Register(app.templates());
 }
 
 }  // namespace Orvane

@@ -26,6 +26,47 @@ bool ReadVec2(const Json& node, Engine::Vec2& out) {
   return true;
 }
 
+namespace {
+std::string Named(const std::string& context, const char* field) {
+  return (context.empty() ? "" : context + ": ") + "\"" + field + "\"";
+}
+}  // namespace
+
+bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
+                   const std::string& context) {
+  if (!object.contains(field)) return true;
+  if (ReadVec2(object[field], out)) return true;
+  error = Named(context, field) + " must be two numbers";
+  return false;
+}
+
+bool ReadRange(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
+               const std::string& context) {
+  if (!object.contains(field)) return true;
+  const Json& value = object[field];
+  if (value.is_number()) {
+    out = Engine::Vec2(value.get<float>());
+    return true;
+  }
+  if (ReadVec2(value, out)) return true;
+  error = Named(context, field) + " must be a number or two numbers";
+  return false;
+}
+
+bool ReadColor(const Json& object, const char* field, Engine::Color& out, std::string& error,
+               const std::string& context) {
+  if (!object.contains(field)) return true;
+  const Json& value = object[field];
+  if (value.is_string()) {
+    if (const auto color = Engine::Color::Parse(value.get<std::string>())) {
+      out = *color;
+      return true;
+    }
+  }
+  error = Named(context, field) + " is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or a name)";
+  return false;
+}
+
 bool ReadEach(const Json& root, const char* field, std::string& error,
               const std::function<bool(const Json& entry, size_t index)>& read) {
   if (!root.contains(field)) return true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/ContentCache.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Color.h"
 
 namespace Orvane::JsonData {
 
@@ -34,6 +35,19 @@ bool ReadOptional(const Json& object, const char* field, T& out, std::string& er
 
 /// Reads a two-number array into `out`; false (and `out` untouched) for anything else.
 bool ReadVec2(const Json& node, Engine::Vec2& out);
+
+/// Reads the two-number array `field` of `object` into `out` when present. False, with `error` naming the field
+/// (after `context`), when it is something else.
+bool ReadVec2Field(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
+                   const std::string& context = "");
+
+/// Reads a range when present: two numbers [min, max], or one number for both. False, with `error`, otherwise.
+bool ReadRange(const Json& object, const char* field, Engine::Vec2& out, std::string& error,
+               const std::string& context = "");
+
+/// Reads a colour when present: "#RRGGBB", "#RRGGBBAA" or a colour name. False, with `error`, otherwise.
+bool ReadColor(const Json& object, const char* field, Engine::Color& out, std::string& error,
+               const std::string& context = "");
 
 /// Hands each entry of the array `field` of `root` to `read(entry, index)`, stopping at the first that fails;
 /// a missing field reads as empty. False, with `error` naming the field, when it is not an array.

@@ -11,6 +11,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlowRenderer.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -202,6 +205,96 @@ TEST_F(RenderSdl, RotatedPolygonFollowsItsTransform) {
   Frame();
   EXPECT_EQ(At(ScreenOf({-0.2f, 2.0f})), kRed);
   EXPECT_EQ(At(ScreenOf({2.0f, 0.2f})), kBackground);
+}
+
+// A rectangle whose colour runs from red at the bottom to blue at the top, drawn through MeshBuilder.
+class GradientBar : public Renderable {
+ public:
+  void Draw(Painter& painter, const Projection& projection) const override {
+    mesh_.Begin(projection);
+    mesh_.AddRect({-1.0f, -2.0f}, {1.0f, 2.0f}, kRed, kBlue);
+    mesh_.Draw(painter);
+  }
+
+ private:
+  mutable MeshBuilder mesh_;
+};
+
+TEST_F(RenderSdl, MeshColoursBlendBetweenTheirPoints) {
+  scene().CreateObject("Bar").AddComponent<GradientBar>();
+  Frame();
+  const Color low = At(ScreenOf({0.0f, -1.8f}));
+  const Color middle = At(ScreenOf({0.0f, 0.0f}));
+  const Color high = At(ScreenOf({0.0f, 1.8f}));
+  EXPECT_GT(low.r, 200);
+  EXPECT_LT(low.b, 55);
+  EXPECT_GT(high.b, 200);
+  EXPECT_LT(high.r, 55);
+  EXPECT_NEAR(middle.r, 128, 20);
+  EXPECT_NEAR(middle.b, 128, 20);
+  EXPECT_EQ(At(ScreenOf({1.2f, 0.0f})), kBackground);
+}
+
+TEST_F(RenderSdl, GlowFadesFromItsCentreToNothingAtItsRadius) {
+  auto& disc = scene().CreateObject("Glow").AddComponent<GlowRenderer>();
+  disc.radius = 2.0f;
+  disc.color = Color{255, 255, 255, 255};
+  auto& ring = scene().CreateObject("Ring").AddComponent<GlowRenderer>();
+  ring.transform().SetPosition({4.5f, 0.0f, 0.0f});
+  ring.transform().SetLocalScale({0.5f, 0.5f, 1.0f});  // a ring of radius 1 and width 0.5
+  ring.radius = 2.0f;
+  ring.ring = 1.0f;
+  ring.color = kGreen;
+  Frame();
+  const int centre = At(ScreenOf({0.0f, 0.0f})).r;
+  const int half = At(ScreenOf({1.0f, 0.0f})).r;
+  const int rim = At(ScreenOf({1.9f, 0.0f})).r;
+  EXPECT_GT(centre, 240);
+  EXPECT_LT(half, centre - 60);
+  EXPECT_GT(half, rim + 60);
+  EXPECT_LT(rim, kBackground.r + 20);
+  EXPECT_EQ(At(ScreenOf({2.2f, 0.0f})), kBackground);
+  EXPECT_GT(At(ScreenOf({5.5f, 0.0f})).g, 200);        // on the ring
+  EXPECT_EQ(At(ScreenOf({4.5f, 0.0f})), kBackground);  // inside it
+  EXPECT_LT(At(ScreenOf({5.7f, 0.0f})).g, 200);        // fading outside it
+}
+
+TEST_F(RenderSdl, ParticlesDrawWhereTheyWereEmittedAndFade) {
+  auto& dust = scene().CreateObject("Dust").AddComponent<ParticleSystem>();
+  dust.transform().SetPosition({-2.0f, 0.0f, 0.0f});
+  dust.settings.capacity = 4;
+  dust.settings.speed = Vec2(0.0f);
+  dust.settings.lifetime = Vec2(1.0f);
+  dust.settings.size = Vec2(0.5f);
+  dust.settings.soft = false;
+  dust.settings.startColor = kRed;
+  dust.settings.endColor = Color{255, 0, 0, 0};
+  dust.Emit(1);
+  dust.transform().SetPosition({2.0f, 0.0f, 0.0f});  // particles stay in the world where they started
+  Frame();
+  const Color fresh = At(ScreenOf({-2.0f, 0.0f}));
+  EXPECT_GT(fresh.r, 200);
+  EXPECT_EQ(At(ScreenOf({2.0f, 0.0f})), kBackground);
+  for (int i = 0; i < 40; ++i) Frame();
+  const Color older = At(ScreenOf({-2.0f, 0.0f}));
+  EXPECT_LT(older.r, fresh.r - 80);
+  EXPECT_GT(older.r, kBackground.r);
+}
+
+TEST_F(RenderSdl, ParticlesFlyInTheMirroredDirectionOfAMirroredEmitter) {
+  auto& sparks = scene().CreateObject("Sparks").AddComponent<ParticleSystem>();
+  sparks.transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
+  sparks.settings.angle = 0.0f;  // forward: +x unmirrored
+  sparks.settings.spread = 0.0f;
+  sparks.settings.speed = Vec2(30.0f);
+  sparks.settings.lifetime = Vec2(1.0f);
+  sparks.settings.size = Vec2(0.4f);
+  sparks.settings.soft = false;
+  sparks.settings.startColor = sparks.settings.endColor = kGreen;
+  sparks.Emit(1);
+  for (int i = 0; i < 6; ++i) Frame();  // 0.1 s: about 3 units
+  EXPECT_GT(At(ScreenOf({-3.0f, 0.0f})).g, 200);
+  EXPECT_EQ(At(ScreenOf({3.0f, 0.0f})), kBackground);
 }
 
 struct OrderCase {

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
@@ -16,6 +17,7 @@
 #include "game/combat/PlayerController.h"
 #include "game/combat/Weapon.h"
 #include "game/match/GameManager.h"
+#include "game/match/WeaponPickup.h"
 #include "game/session/GameApplication.h"
 
 namespace Orvane {
@@ -58,6 +60,19 @@ class BrainArena {
     combatant.health = 100;
     app_.scene().physics().SyncTransforms();
     return combatant;
+  }
+
+  /// A weapon pickup's touch area at x, on the ground.
+  WeaponPickup& Pickup(float x) {
+    Engine::Object& object = app_.scene().CreateObject("WeaponPickup");
+    object.SetTag("Pickup");
+    object.transform().SetPosition({x, 0.5f, 0.0f});
+    auto& area = object.AddComponent<Engine::CircleCollider2D>();
+    area.SetRadius(0.5f);
+    area.SetTrigger(true);
+    WeaponPickup& pickup = object.AddComponent<WeaponPickup>();
+    app_.scene().physics().SyncTransforms();
+    return pickup;
   }
 
   /// The bot: a combatant with movement, a brain of `aggressiveness` and sight 10, and a gun when `armed`.
@@ -169,6 +184,19 @@ TEST(BotBrainTargets, AnInvulnerableCombatantOrOneOutOfSightIsNoTarget) {
   EXPECT_EQ(brain.nearestPlayer()->object().name(), "Far") << "a wider sight takes in the nearer of the two";
 }
 
+TEST(BotBrainTargets, TheHeldWeaponsSightWidensThePerception) {
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 5, true);
+  arena.Combatant("Other", 30.0f);
+  brain.player->curWeapon->sightRange = 5.0f;
+  arena.Run();
+  arena.Frames(1);
+  EXPECT_FLOAT_EQ(brain.curSightRange, 15.0f);
+  brain.player->curWeapon = nullptr;
+  arena.Frames(1);
+  EXPECT_FLOAT_EQ(brain.curSightRange, 10.0f) << "nothing added without a weapon";
+}
+
 TEST(BotBrainTargets, OfTwoAtEqualDistanceTheOneTheOverlapReportsFirstIsKept) {
   BrainArena arena;
   AIController& brain = arena.Bot(0.0f, 5, true);
@@ -259,6 +287,67 @@ TEST(BotBrainAttack, ABotWithAnEmptyGunCountsAsUnarmed) {
   EXPECT_FALSE(brain.doShoot);
   EXPECT_EQ(brain.targetAimPos, target.transform().position());
 }
+
+TEST(BotBrainWander, OutsideTheSafeCircleTheBotWandersTowardsTheNextOne) {
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 5, true);
+  Engine::Object& next = arena.app().scene().CreateObject("TargetCircle");
+  next.transform().SetPosition({12.0f, 3.0f, 0.0f});
+  brain.player->TargetCircle = &next.transform();
+  brain.wanderPos = {-5.0f, 0.0f, 0.0f};
+  brain.DoStep();
+  EXPECT_NE(brain.wanderPos, next.transform().position()) << "inside it the bot wanders anywhere";
+  brain.player->isPlayerColliding = true;
+  brain.DoStep();
+  EXPECT_EQ(brain.wanderPos, next.transform().position());
+}
+
+TEST(BotBrainPickups, TheNearestWeaponPickupInSightIsTheOneToGoFor) {
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 5, false);
+  arena.Pickup(11.0f);
+  brain.FindAWeapon();
+  EXPECT_EQ(brain.nearestWeapon(), nullptr) << "out of sight";
+  arena.Pickup(-6.0f);
+  WeaponPickup& near = arena.Pickup(4.0f);
+  brain.FindAWeapon();
+  EXPECT_EQ(brain.nearestWeapon(), &near);
+  arena.app().scene().Destroy(near.object());
+  arena.Frames(1);
+  EXPECT_EQ(brain.nearestWeapon(), nullptr) << "a pickup taken and gone counts as none";
+}
+
+struct UnarmedCase {
+  const char* name;
+  float target;
+  float pickup;
+  bool forPickup;
+};
+
+class BotBrainUnarmed : public ::testing::TestWithParam<UnarmedCase> {};
+
+// Target and pickup on opposite sides, so the way the bot turns tells which it went for.
+TEST_P(BotBrainUnarmed, GoesForTheNearerOfTargetAndPickupThePickupAtEqualDistance) {
+  const UnarmedCase& c = GetParam();
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 5, false);
+  PlayerController& target = arena.Combatant("Target", c.target);
+  WeaponPickup& pickup = arena.Pickup(c.pickup);
+  // Level with the bot's position, so distance compares as the brain sees it.
+  pickup.transform().SetPosition({c.pickup, kStanding, 0.0f});
+  arena.app().scene().physics().SyncTransforms();
+  brain.GetNearestPlayer();
+  brain.FindAWeapon();
+  ASSERT_NE(brain.nearestWeapon(), nullptr);
+  brain.Attack();
+  EXPECT_EQ(brain.targetAimPos, c.forPickup ? pickup.transform().position() : target.transform().position());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choice, BotBrainUnarmed,
+                         ::testing::Values(UnarmedCase{"PickupNearer", 6.0f, -3.0f, true},
+                                           UnarmedCase{"TargetNearer", 3.0f, -6.0f, false},
+                                           UnarmedCase{"EqualDistance", 5.0f, -5.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Reaction gauge and emotes -------------------------------------------------------------------------------
 
