@@ -139,7 +139,7 @@ TEST_F(CombatSounds, EachActionSoundsItsOwnEffectOnThePeersThatShowIt) {
       EXPECT_EQ(heard, "") << "Bo's peer";
     }
     f.controls(0).input.vertical = f.controls(0).input.verticalRaw = -1.0f;
-    f.Step(90);  // whatever the action left behind settles (a grenade, a landing)
+    f.Step(300);  // whatever the action left behind settles (a landing; a grenade bounces until its fuse is out)
     f.controls(0).input = {};
   }
 }
