@@ -22,13 +22,13 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 using Palette = std::map<std::string, Color, std::less<>>;
 
 // An attachment as written: its geometry, and its colours still to be resolved against each skin's palette.
-struct AttachmentSpec {
+struct AttachmentEntry {
   AttachmentData* data = nullptr;
   std::vector<std::string> colors;  ///< per part: "@name" for a palette entry, a colour, or empty for white
   std::string where;
 };
 
-using SpecTable = std::vector<std::map<std::string, AttachmentSpec, std::less<>>>;
+using EntryTable = std::vector<std::map<std::string, AttachmentEntry, std::less<>>>;
 
 Vec2 ReadPoint(const Json& value, const std::string& where) {
   AnimJson::RequireArray(value, where);
@@ -176,7 +176,7 @@ std::optional<PaletteRef> ParsePaletteRef(std::string_view text) {
   return ref;
 }
 
-std::string ReadColorSpec(const Json& def, const std::string& where, const std::string& fallback) {
+std::string ReadColorName(const Json& def, const std::string& where, const std::string& fallback) {
   std::string color = AnimJson::String(def, "color", where, fallback);
   if (!color.empty() && !ParsePaletteRef(color) && !Color::Parse(color)) {
     Fail(Field(where, "color"), "expected a colour, or \"@name\" or \"@name/AA\" of the palette");
@@ -199,16 +199,16 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
     if (a.size.x <= 0.0f || a.size.y <= 0.0f) Fail(where, "an image needs a width and a height above 0");
     a.center = Vec2(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f));
     a.rotation = AnimJson::Number(def, "rotation", where, 0.0f);
-    colors.push_back(ReadColorSpec(def, where, ""));
+    colors.push_back(ReadColorName(def, where, ""));
     return a;
   }
   if (type != "group") {
     a.parts.push_back(ReadPart(def, type, where));
-    colors.push_back(ReadColorSpec(def, where, ""));
+    colors.push_back(ReadColorName(def, where, ""));
     return a;
   }
   AnimJson::OnlyKeys(def, {"type", "parts", "x", "y", "rotation", "color"}, where);
-  const std::string groupColor = ReadColorSpec(def, where, "");
+  const std::string groupColor = ReadColorName(def, where, "");
   const std::string partsAt = Field(where, "parts");
   const Json& parts = AnimJson::RequireArray(AnimJson::Require(def, "parts", where), partsAt);
   if (parts.empty()) Fail(partsAt, "a group needs at least one part");
@@ -221,7 +221,7 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
     Place(a.parts.back().points,
           Vec2(AnimJson::Number(def, "x", where, 0.0f), AnimJson::Number(def, "y", where, 0.0f)),
           AnimJson::Number(def, "rotation", where, 0.0f));
-    colors.push_back(ReadColorSpec(parts[i], at, groupColor));
+    colors.push_back(ReadColorName(parts[i], at, groupColor));
   }
   return a;
 }
@@ -233,9 +233,9 @@ Palette ReadPalette(const Json* value, const std::string& where, Palette palette
   return palette;
 }
 
-std::vector<Color> ResolveColors(const AttachmentSpec& spec, const Palette& palette, const std::string& skin) {
+std::vector<Color> ResolveColors(const AttachmentEntry& entry, const Palette& palette, const std::string& skin) {
   std::vector<Color> out;
-  for (const std::string& color : spec.colors) {
+  for (const std::string& color : entry.colors) {
     const std::optional<PaletteRef> ref = ParsePaletteRef(color);
     if (color.empty()) {
       out.push_back(Color::White());
@@ -244,7 +244,7 @@ std::vector<Color> ResolveColors(const AttachmentSpec& spec, const Palette& pale
     } else {
       const auto it = palette.find(ref->name);
       if (it == palette.end()) {
-        Fail(spec.where, "skin \"" + skin + "\" has no palette colour \"" + std::string(ref->name) + "\"");
+        Fail(entry.where, "skin \"" + skin + "\" has no palette colour \"" + std::string(ref->name) + "\"");
       }
       Color c = it->second;
       if (ref->alpha) c.a = *ref->alpha;
@@ -314,11 +314,11 @@ class SkeletonReader {
   }
 
  private:
-  struct SkinSpec {
+  struct SkinEntry {
     std::string name;
     std::string where;
     Palette palette;
-    SpecTable own;
+    EntryTable own;
     const Json* slots = nullptr;
   };
 
@@ -369,8 +369,8 @@ class SkeletonReader {
   }
 
   // Reads a table slot -> name -> attachment, registering every name with its slot.
-  SpecTable Specs(const Json* table, const std::string& where) {
-    SpecTable out(data_->slots_.size());
+  EntryTable Entries(const Json* table, const std::string& where) {
+    EntryTable out(data_->slots_.size());
     if (!table) return out;
     AnimJson::RequireObject(*table, where);
     for (const auto& slotItem : table->items()) {
@@ -380,13 +380,13 @@ class SkeletonReader {
       AnimJson::RequireObject(slotItem.value(), slotAt);
       SlotData& slotData = data_->slots_[static_cast<size_t>(slot)];
       for (const auto& item : slotItem.value().items()) {
-        AttachmentSpec spec;
-        spec.where = Field(slotAt, item.key());
+        AttachmentEntry entry;
+        entry.where = Field(slotAt, item.key());
         data_->attachments_.push_back(std::make_unique<AttachmentData>(
-            ReadAttachment(item.value(), item.key(), folder_, spec.where, spec.colors)));
-        spec.data = data_->attachments_.back().get();
+            ReadAttachment(item.value(), item.key(), folder_, entry.where, entry.colors)));
+        entry.data = data_->attachments_.back().get();
         if (slotData.FindAttachment(item.key()) < 0) slotData.attachmentNames.push_back(item.key());
-        out[static_cast<size_t>(slot)][item.key()] = std::move(spec);
+        out[static_cast<size_t>(slot)][item.key()] = std::move(entry);
       }
     }
     return out;
@@ -394,9 +394,9 @@ class SkeletonReader {
 
   // The default skin (the top-level attachments and palette), then every named skin over it.
   void Skins() {
-    defaults_ = Specs(AnimJson::Optional(root_, "attachments"), "attachments");
-    std::vector<SkinSpec> specs;
-    specs.push_back({"default", "attachments", basePalette_, SpecTable(data_->slots_.size()), nullptr});
+    defaults_ = Entries(AnimJson::Optional(root_, "attachments"), "attachments");
+    std::vector<SkinEntry> entries;
+    entries.push_back({"default", "attachments", basePalette_, EntryTable(data_->slots_.size()), nullptr});
     if (const Json* skins = AnimJson::Optional(root_, "skins")) {
       AnimJson::RequireObject(*skins, "skins");
       for (const auto& item : skins->items()) {
@@ -404,20 +404,20 @@ class SkeletonReader {
         if (item.key() == "default") Fail(at, "\"default\" is the skin of the top-level attachments");
         AnimJson::RequireObject(item.value(), at);
         AnimJson::OnlyKeys(item.value(), {"palette", "slots", "attachments"}, at);
-        specs.push_back({item.key(), at,
+        entries.push_back({item.key(), at,
                          ReadPalette(AnimJson::Optional(item.value(), "palette"), Field(at, "palette"), basePalette_),
-                         Specs(AnimJson::Optional(item.value(), "attachments"), Field(at, "attachments")),
+                         Entries(AnimJson::Optional(item.value(), "attachments"), Field(at, "attachments")),
                          AnimJson::Optional(item.value(), "slots")});
       }
     }
     // Every name is known only now, so the tables are built after all skins were read.
-    for (const SkinSpec& spec : specs) data_->skins_.push_back(Skin(spec));
+    for (const SkinEntry& entry : entries) data_->skins_.push_back(Skin(entry));
   }
 
-  SkinData Skin(const SkinSpec& spec) const {
+  SkinData Skin(const SkinEntry& entry) const {
     const size_t slotCount = data_->slots_.size();
     SkinData skin;
-    skin.name = spec.name;
+    skin.name = entry.name;
     skin.attachments.resize(slotCount);
     skin.setupAttachment.assign(slotCount, -1);
     for (size_t s = 0; s < slotCount; ++s) {
@@ -425,10 +425,10 @@ class SkeletonReader {
       skin.attachments[s].resize(slot.attachmentNames.size());
       for (size_t n = 0; n < slot.attachmentNames.size(); ++n) {
         const std::string& name = slot.attachmentNames[n];
-        auto found = spec.own[s].find(name);
-        const AttachmentSpec* a = found != spec.own[s].end() ? &found->second : nullptr;
+        auto found = entry.own[s].find(name);
+        const AttachmentEntry* a = found != entry.own[s].end() ? &found->second : nullptr;
         if (!a && (found = defaults_[s].find(name)) != defaults_[s].end()) a = &found->second;
-        if (a) skin.attachments[s][n] = {a->data, ResolveColors(*a, spec.palette, spec.name)};
+        if (a) skin.attachments[s][n] = {a->data, ResolveColors(*a, entry.palette, entry.name)};
       }
       if (!setupNames_[s].empty()) {
         skin.setupAttachment[s] = slot.FindAttachment(setupNames_[s]);
@@ -438,10 +438,10 @@ class SkeletonReader {
         }
       }
     }
-    if (spec.slots) {
-      const std::string at = Field(spec.where, "slots");
-      AnimJson::RequireObject(*spec.slots, at);
-      for (const auto& item : spec.slots->items()) {
+    if (entry.slots) {
+      const std::string at = Field(entry.where, "slots");
+      AnimJson::RequireObject(*entry.slots, at);
+      for (const auto& item : entry.slots->items()) {
         const int s = data_->FindSlot(item.key());
         if (s < 0) Fail(Field(at, item.key()), "no slot \"" + item.key() + "\"");
         int shown = -1;
@@ -456,7 +456,7 @@ class SkeletonReader {
     for (size_t s = 0; s < slotCount; ++s) {
       const int shown = skin.setupAttachment[s];
       if (shown >= 0 && !skin.attachments[s][static_cast<size_t>(shown)].data) {
-        Fail(spec.where, "skin \"" + spec.name + "\" shows \"" +
+        Fail(entry.where, "skin \"" + entry.name + "\" shows \"" +
                              data_->slots_[s].attachmentNames[static_cast<size_t>(shown)] + "\" in slot \"" +
                              data_->slots_[s].name + "\" but has no such attachment");
       }
@@ -647,7 +647,7 @@ class SkeletonReader {
   std::shared_ptr<SkeletonData> data_;
   Palette basePalette_;
   std::vector<std::string> setupNames_;
-  SpecTable defaults_;
+  EntryTable defaults_;
 };
 
 std::shared_ptr<const SkeletonData> SkeletonJson::Parse(const std::string& json, std::string& error,
