@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace Engine {
 
@@ -49,6 +50,13 @@ Color Color::WithAlphaScaled(float factor) const {
   Color c = *this;
   c.a = ToByte(a / 255.0f * factor);
   return c;
+}
+
+Color Color::Lerp(Color a, Color b, float t) {
+  const auto channel = [t](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+  };
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
 Color Color::operator*(const Color& o) const {

@@ -19,6 +19,8 @@ struct Color {
   static std::optional<Color> Parse(std::string_view text);
   /// The same colour with alpha multiplied by `factor` (0..1).
   Color WithAlphaScaled(float factor) const;
+  /// The colour `t` (0..1) of the way from `a` to `b`, every component alike.
+  static Color Lerp(Color a, Color b, float t);
   /// Component-wise product, as a tint applies to an image.
   Color operator*(const Color& other) const;
 

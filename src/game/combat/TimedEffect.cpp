@@ -4,13 +4,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/render/ShapeRenderer.h"
+#include "engine/render/Renderable.h"
 #include "game/combat/SoundEffects.h"
 
 namespace Orvane {
 
 void TimedEffect::Awake() {
-  for (Engine::ShapeRenderer* renderer : object().GetComponentsInChildren<Engine::ShapeRenderer>(true)) {
+  for (Engine::Renderable* renderer : object().GetComponentsInChildren<Engine::Renderable>(true)) {
     drawn_.push_back({renderer, renderer->color});
   }
 }
@@ -41,9 +41,8 @@ void TimedEffect::Show(float progress) {
   const float scale = 1.0f + (grow - 1.0f) * progress;
   const Engine::Vec3 current = transform().localScale();
   transform().SetLocalScale({current.x < 0.0f ? -scale : scale, scale, 1.0f});
-  for (const Drawn& drawn : drawn_) {
-    drawn.renderer->color = fade ? drawn.color.WithAlphaScaled(1.0f - progress) : drawn.color;
-  }
+  if (!fade) return;
+  for (const Drawn& drawn : drawn_) drawn.renderer->color = drawn.color.WithAlphaScaled(1.0f - progress);
 }
 
 }  // namespace Orvane

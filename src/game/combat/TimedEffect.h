@@ -1,7 +1,8 @@
 #pragma once
 // A short visual effect (muzzle flash, hits, blasts, landing dust): over its lifetime it grows and fades, then
 // ends: deactivated when it is pooled (it returns to its pool), destroyed when it was made as a copy. Each use
-// starts it afresh. It may carry a sound of its own that its user plays.
+// starts it afresh. Its fade covers everything drawn under it (shapes, glows, particles, streaks); without
+// one, its parts may fade on their own (a look's EffectLife). It may carry a sound of its own that its user plays.
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace Engine {
 class AudioSource;
-class ShapeRenderer;
+class Renderable;
 }  // namespace Engine
 
 namespace Orvane {
@@ -46,7 +47,7 @@ class TimedEffect : public Engine::Component, public TimedEffectSettings {
   void Show(float progress);
 
   struct Drawn {
-    Engine::ShapeRenderer* renderer = nullptr;
+    Engine::Renderable* renderer = nullptr;
     Engine::Color color;
   };
   std::vector<Drawn> drawn_;

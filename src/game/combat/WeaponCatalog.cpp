@@ -13,6 +13,7 @@
 #include "engine/render/TextRenderer.h"
 #include "game/combat/GrenadeFlightSync.h"
 #include "game/combat/MeleeSwing.h"
+#include "game/combat/WeaponLook.h"
 #include "game/session/DataPaths.h"
 
 namespace Orvane {
@@ -21,7 +22,7 @@ namespace {
 
 using JsonData::Json;
 using JsonData::ReadOptional;
-using ShapeData::ReadVec2Field;
+using JsonData::ReadVec2Field;
 
 // The highest designer value of a projectile's acceleration, either way.
 constexpr float kMaxAcceleration = 100.0f;
@@ -63,7 +64,9 @@ bool ReadWeapon(const Json& j, WeaponDefinition& w, std::string& error, const st
       !ReadOptional(j, "shoot", w.shoot, error, at) || !ReadOptional(j, "dry", w.dry, error, at) ||
       !ReadOptional(j, "hudIcon", w.hudIcon, error, at) || !ReadVec2Field(j, "shootPoint", w.shootPoint, error, at) ||
       !ReadOptional(j, "projectile", w.projectile, error, at) ||
-      !ShapeData::ReadParts(j, "graphic", w.graphic, error, at)) {
+      !LookNode::ReadAll(j, "graphic", w.graphic, error, at) ||
+      !LookNode::ReadAll(j, "muzzleFlash", w.muzzleFlash, error, at) ||
+      !LookNode::ReadAll(j, "dryPuff", w.dryPuff, error, at)) {
     return false;
   }
   if (w.shoot.empty()) return Fail(error, at, "\"shoot\" needs at least one sound");
@@ -86,14 +89,14 @@ bool ReadProjectile(const Json& j, ProjectileDefinition& p, std::string& error, 
          ReadOptional(j, "explosionVFX", p.explosionVFX, error, at) &&
          ReadOptional(j, "obstacleHitVFX", p.obstacleHitVFX, error, at) &&
          ReadOptional(j, "shieldHitVFX", p.shieldHitVFX, error, at) &&
-         ShapeData::ReadParts(j, "graphic", p.graphic, error, at);
+         LookNode::ReadAll(j, "graphic", p.graphic, error, at) && LookNode::ReadAll(j, "trail", p.trail, error, at);
 }
 
 bool ReadEffect(const Json& j, EffectDefinition& e, std::string& error, const std::string& at) {
   return ReadOptional(j, "lifetime", e.lifetime, error, at) &&
          ReadOptional(j, "destroyWhenDone", e.destroyWhenDone, error, at) &&
          ReadOptional(j, "grow", e.grow, error, at) && ReadOptional(j, "fade", e.fade, error, at) &&
-         ReadOptional(j, "sound", e.sound, error, at) && ShapeData::ReadParts(j, "graphic", e.graphic, error, at);
+         ReadOptional(j, "sound", e.sound, error, at) && LookNode::ReadAll(j, "graphic", e.graphic, error, at);
 }
 
 bool ReadGrenade(const Json& j, GrenadeDefinition& g, std::string& error, const std::string& at) {
@@ -103,7 +106,7 @@ bool ReadGrenade(const Json& j, GrenadeDefinition& g, std::string& error, const 
       !ReadOptional(j, "mass", g.mass, error, at) || !ReadOptional(j, "colliderRadius", g.colliderRadius, error, at) ||
       !ReadOptional(j, "bounciness", g.bounciness, error, at) ||
       !ReadOptional(j, "friction", g.friction, error, at) ||
-      !ShapeData::ReadParts(j, "graphic", g.graphic, error, at)) {
+      !LookNode::ReadAll(j, "graphic", g.graphic, error, at)) {
     return false;
   }
   if (!(g.radius > 0.0f) || !(g.mass > 0.0f) || !(g.colliderRadius > 0.0f) || g.delay < 0.0f) {
@@ -118,7 +121,7 @@ bool ReadMelee(const Json& j, MeleeDefinition& m, std::string& error, const std:
          ReadOptional(j, "attackRangeYOffset", m.attackRangeYOffset, error, at) &&
          ReadOptional(j, "attackSFX", m.attackSFX, error, at) && ReadVec2Field(j, "position", m.position, error, at) &&
          ReadOptional(j, "animator", m.animator, error, at) && ReadOptional(j, "swingArc", m.swingArc, error, at) &&
-         ShapeData::ReadParts(j, "graphic", m.graphic, error, at);
+         LookNode::ReadAll(j, "graphic", m.graphic, error, at);
 }
 
 bool ReadDamagePopup(const Json& j, DamagePopupDefinition& d, std::string& error) {
@@ -181,6 +184,11 @@ bool CheckReferences(const WeaponCatalog& c, std::string& error) {
 
 // --- Builders ------------------------------------------------------------------------------------------------
 
+// Draws the look's nodes under `parent`.
+void BuildLook(Engine::Object& parent, const std::vector<LookNode>& look) {
+  for (const LookNode& node : look) node.Build(parent.scene(), &parent.transform());
+}
+
 Engine::Object& Child(Engine::Object& parent, const std::string& name, Engine::Vec2 at = Engine::Vec2(0.0f)) {
   Engine::Object& child = parent.scene().CreateObject(name, &parent.transform());
   child.transform().SetLocalPosition({at.x, at.y, 0.0f});
@@ -191,19 +199,33 @@ void BuildWeapon(const WeaponDefinition& d, Engine::Object& root) {
   auto& weapon = root.AddComponent<Weapon>();
   static_cast<WeaponSettings&>(weapon) = d;
   weapon.graphic = &Child(root, "Graphic");
-  ShapeData::Build(*weapon.graphic, d.graphic);
-  weapon.shootPoint = &Child(root, "ShootPoint", d.shootPoint).transform();
+  BuildLook(*weapon.graphic, d.graphic);
+  Engine::Object& muzzle = Child(root, "ShootPoint", d.shootPoint);
+  weapon.shootPoint = &muzzle.transform();
+  if (d.muzzleFlash.empty() && d.dryPuff.empty()) return;
+  auto& look = root.AddComponent<WeaponLook>();
+  look.weapon = &weapon;
+  const auto hidden = [&](const char* name, const std::vector<LookNode>& nodes) -> Engine::Object* {
+    if (nodes.empty()) return nullptr;
+    Engine::Object& part = Child(muzzle, name);
+    BuildLook(part, nodes);
+    part.SetActive(false);
+    return &part;
+  };
+  look.flash = hidden("MuzzleFlash", d.muzzleFlash);
+  look.dryPuff = hidden("DryPuff", d.dryPuff);
 }
 
 void BuildProjectile(const ProjectileDefinition& d, Engine::Object& root) {
   auto& projectile = root.AddComponent<Projectile>();
   static_cast<ProjectileSettings&>(projectile) = d;
   projectile.spriteObj = &Child(root, "Sprite");
-  ShapeData::Build(*projectile.spriteObj, d.graphic);
+  BuildLook(*projectile.spriteObj, d.graphic);
+  if (!d.trail.empty()) BuildLook(Child(root, "Trail"), d.trail);
 }
 
 void BuildEffect(const EffectDefinition& d, Engine::Object& root) {
-  ShapeData::Build(root, d.graphic);
+  BuildLook(root, d.graphic);
   auto& effect = root.AddComponent<TimedEffect>();
   static_cast<TimedEffectSettings&>(effect) = d;
   if (!d.sound.empty()) {
@@ -228,7 +250,7 @@ void BuildGrenade(const GrenadeDefinition& d, Engine::Object& root) {
   grenade.rg = &body;
   grenade.collider = &collider;
   grenade.graphic = &Child(root, "Graphic");
-  ShapeData::Build(*grenade.graphic, d.graphic);
+  BuildLook(*grenade.graphic, d.graphic);
   auto& flight = root.AddComponent<GrenadeFlightSync>();
   flight.rg = &body;
   flight.collider = &collider;
@@ -244,7 +266,7 @@ void BuildMelee(const MeleeDefinition& d, Engine::Object& root) {
   melee.aus = &root.AddComponent<Engine::AudioSource>();
   melee.animator = &animator;
   Engine::Object& blade = Child(root, "Blade");
-  ShapeData::Build(blade, d.graphic);
+  BuildLook(blade, d.graphic);
   blade.SetActive(false);
   melee.weaponGraphic = &blade;
   auto& swing = root.AddComponent<MeleeSwing>();
@@ -285,7 +307,10 @@ std::optional<WeaponCatalog> WeaponCatalog::Parse(const std::string& json, std::
                   ReadSection(root, "effects", c.effects, error, &ReadEffect) &&
                   ReadSection(root, "grenades", c.grenades, error, &ReadGrenade) &&
                   ReadSection(root, "melee", c.melee, error, &ReadMelee);
-  if (!ok) return std::nullopt;
+  if (!ok || !LookNode::ReadAll(root, "dryPuff", c.dryPuff, error, "")) return std::nullopt;
+  for (WeaponDefinition& w : c.weapons) {
+    if (w.dryPuff.empty()) w.dryPuff = c.dryPuff;
+  }
   if (root.contains("damagePopup")) {
     c.damagePopup.emplace();
     if (!ReadDamagePopup(root["damagePopup"], *c.damagePopup, error)) return std::nullopt;
@@ -339,7 +364,7 @@ void WeaponCatalog::RegisterTemplates(const std::shared_ptr<const WeaponCatalog>
 bool WeaponCatalog::BuildWeaponGraphic(const std::string& weapon, Engine::Object& parent) const {
   const WeaponDefinition* definition = FindWeapon(weapon);
   if (!definition) return false;
-  ShapeData::Build(parent, definition->graphic);
+  BuildLook(parent, definition->graphic);
   return true;
 }
 

@@ -15,7 +15,7 @@
 #include "game/combat/Projectile.h"
 #include "game/combat/TimedEffect.h"
 #include "game/combat/Weapon.h"
-#include "game/session/ShapeData.h"
+#include "game/fx/LookNode.h"
 #include "game/ui/DamagePopup.h"
 
 namespace Engine {
@@ -29,19 +29,25 @@ struct WeaponDefinition : WeaponSettings {
   std::string name;
   /// The muzzle, in the weapon's own space (the weapon sits at the holder's origin and points along +x).
   Engine::Vec2 shootPoint{0.5f, 0.0f};
-  std::vector<ShapeData::Part> graphic;
+  std::vector<LookNode> graphic;
+  /// Drawn at the muzzle (pointing along the barrel) for a moment after each shot, and on each dry pull.
+  std::vector<LookNode> muzzleFlash;
+  std::vector<LookNode> dryPuff;
 };
 
 struct ProjectileDefinition : ProjectileSettings {
   std::string name;
-  std::vector<ShapeData::Part> graphic;
+  /// Hidden as soon as the projectile is finished.
+  std::vector<LookNode> graphic;
+  /// Streaks and smoke left behind, which stay through the projectile's `destroyDelay` and fade out there.
+  std::vector<LookNode> trail;
 };
 
 struct EffectDefinition : TimedEffectSettings {
   std::string name;
   /// The effect's own sound, played when its user asks (an obstacle hit); empty for none.
   std::string sound;
-  std::vector<ShapeData::Part> graphic;
+  std::vector<LookNode> graphic;
 };
 
 struct GrenadeDefinition : GrenadeSettings {
@@ -50,7 +56,7 @@ struct GrenadeDefinition : GrenadeSettings {
   float colliderRadius = 0.15f;
   float bounciness = 0.4f;
   float friction = 0.4f;
-  std::vector<ShapeData::Part> graphic;
+  std::vector<LookNode> graphic;
 };
 
 struct MeleeDefinition : MeleeSettings {
@@ -60,7 +66,7 @@ struct MeleeDefinition : MeleeSettings {
   /// State machine of the swing (its state "MeleeAttack" shows the blade), relative to the data folder.
   std::string animator;
   /// The blade, shown while a swing plays; its pivot is the melee object.
-  std::vector<ShapeData::Part> graphic;
+  std::vector<LookNode> graphic;
   /// Degrees the blade turns through during a swing, from above the facing direction down past it.
   float swingArc = 120.0f;
 };
@@ -83,6 +89,8 @@ class WeaponCatalog {
   std::vector<GrenadeDefinition> grenades;
   std::vector<MeleeDefinition> melee;
   std::optional<DamagePopupDefinition> damagePopup;
+  /// The puff at the muzzle on a dry pull, for every gun without one of its own.
+  std::vector<LookNode> dryPuff;
 
   /// Parses the catalog; every name a definition refers to must be defined in it (projectiles, effects), and
   /// names are unique across all sections. On a fault returns nothing with `error` naming the entry and field.

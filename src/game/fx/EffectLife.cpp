@@ -23,7 +23,7 @@ void EffectLife::OnEnable() {
 
 void EffectLife::Update() {
   age_ += app().time().deltaTime;
-  if (age_ >= duration) {
+  if (age_ >= duration && !hold) {
     object().SetActive(false);
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/render/GlowRenderer.h"
 #include "game/fx/EffectLife.h"
 #include "game/fx/Motion.h"
+#include "game/fx/Trail.h"
 
 namespace Orvane {
 
@@ -109,17 +110,35 @@ bool ReadParticles(const Json& json, LookParticles& out, std::string& error, con
   return true;
 }
 
+bool ReadTrail(const Json& json, LookTrail& trail, std::string& error, const std::string& context) {
+  if (!ReadOptional(json, "seconds", trail.seconds, error, context) ||
+      !ReadOptional(json, "width", trail.width, error, context) ||
+      !ReadOptional(json, "endWidth", trail.endWidth, error, context) ||
+      !ReadColor(json, "color", trail.color, error, context) ||
+      !ReadColor(json, "endColor", trail.endColor, error, context) ||
+      !ReadOptional(json, "minSpacing", trail.minSpacing, error, context) ||
+      !ReadOptional(json, "sortingOrder", trail.sortingOrder, error, context)) {
+    return false;
+  }
+  if (!(trail.seconds > 0.0f) || trail.width < 0.0f || trail.endWidth < 0.0f) {
+    error = context + ": the seconds must be positive and the widths not negative";
+    return false;
+  }
+  return true;
+}
+
 bool ReadMotion(const Json& json, LookMotion& motion, std::string& error, const std::string& context) {
   if (!ReadVec2Field(json, "bob", motion.bob, error, context) ||
       !ReadOptional(json, "bobPeriod", motion.bobPeriod, error, context) ||
       !ReadOptional(json, "spin", motion.spin, error, context) ||
       !ReadOptional(json, "pulseScale", motion.pulseScale, error, context) ||
       !ReadOptional(json, "pulseAlpha", motion.pulseAlpha, error, context) ||
-      !ReadOptional(json, "pulsePeriod", motion.pulsePeriod, error, context)) {
+      !ReadOptional(json, "pulsePeriod", motion.pulsePeriod, error, context) ||
+      !ReadOptional(json, "roll", motion.roll, error, context)) {
     return false;
   }
-  if (!(motion.bobPeriod > 0.0f) || !(motion.pulsePeriod > 0.0f)) {
-    error = context + ": periods must be positive";
+  if (!(motion.bobPeriod > 0.0f) || !(motion.pulsePeriod > 0.0f) || motion.roll < 0.0f) {
+    error = context + ": periods must be positive and the roll radius not negative";
     return false;
   }
   return true;
@@ -129,7 +148,8 @@ bool ReadLife(const Json& json, LookLife& life, std::string& error, const std::s
   if (!ReadOptional(json, "duration", life.duration, error, context) ||
       !ReadOptional(json, "scaleFrom", life.scaleFrom, error, context) ||
       !ReadOptional(json, "scaleTo", life.scaleTo, error, context) ||
-      !ReadOptional(json, "fadeFrom", life.fadeFrom, error, context)) {
+      !ReadOptional(json, "fadeFrom", life.fadeFrom, error, context) ||
+      !ReadOptional(json, "hold", life.hold, error, context)) {
     return false;
   }
   if (!(life.duration > 0.0f) || life.fadeFrom < 0.0f || life.fadeFrom > 1.0f) {
@@ -161,6 +181,7 @@ bool LookNode::Read(const Json& json, LookNode& node, std::string& error, const 
          ReadSection(json, "shape", node.shape, error, here, section(ReadShape)) &&
          ReadSection(json, "glow", node.glow, error, here, section(ReadGlow)) &&
          ReadSection(json, "particles", node.particles, error, here, section(ReadParticles)) &&
+         ReadSection(json, "trail", node.trail, error, here, section(ReadTrail)) &&
          ReadSection(json, "motion", node.motion, error, here, section(ReadMotion)) &&
          ReadSection(json, "life", node.life, error, here, section(ReadLife)) &&
          ReadAll(json, "children", node.children, error, here);
@@ -215,6 +236,16 @@ void LookNode::Dress(Engine::Object& object, const BuiltFn& built) const {
     system.emitting = particles->emitting;
     system.sortingOrder = particles->sortingOrder;
   }
+  if (trail) {
+    auto& streak = object.AddComponent<Trail>();
+    streak.seconds = trail->seconds;
+    streak.width = trail->width;
+    streak.endWidth = trail->endWidth;
+    streak.headColor = trail->color;
+    streak.endColor = trail->endColor;
+    streak.minSpacing = trail->minSpacing;
+    streak.sortingOrder = trail->sortingOrder;
+  }
   for (const LookNode& child : children) child.Build(scene, &t, built);
   if (motion) {
     auto& moving = object.AddComponent<Motion>();
@@ -224,6 +255,7 @@ void LookNode::Dress(Engine::Object& object, const BuiltFn& built) const {
     moving.pulseScale = motion->pulseScale;
     moving.pulseAlpha = motion->pulseAlpha;
     moving.pulsePeriod = motion->pulsePeriod;
+    moving.roll = motion->roll;
   }
   if (life) {
     auto& living = object.AddComponent<EffectLife>();
@@ -231,6 +263,7 @@ void LookNode::Dress(Engine::Object& object, const BuiltFn& built) const {
     living.scaleFrom = life->scaleFrom;
     living.scaleTo = life->scaleTo;
     living.fadeFrom = life->fadeFrom;
+    living.hold = life->hold;
   }
   if (built) built(object, *this);
   object.SetActive(active);

@@ -1,6 +1,6 @@
 #pragma once
 // One object of a drawn hierarchy as content: where it sits and what it draws (a flat shape, a soft glow,
-// particles), how it moves by itself (Motion) and, for a short-lived effect, how it lives (EffectLife). The
+// particles, a streak behind it), how it moves by itself (Motion) and, for a short-lived effect, how it lives (EffectLife). The
 // combatant's children, the effects, the weapons' looks and the maps' scenery are all written this way.
 //
 //   {"name": "Flame", "position": [0, -1], "rotation": 0, "scale": [1, 1], "active": true,
@@ -8,7 +8,9 @@
 //    "glow": {"radius": 0.5, "ring": 0, "core": 0, "color": "#FFB34760", "sortingOrder": 3},
 //    "particles": {"rate": 30, "lifetime": [0.2, 0.4], "speed": [1, 2], "angle": -90, "spread": 15, ...},
 //    "motion": {"bob": [0, 0.1], "bobPeriod": 2, "spin": 90, "pulseScale": 0.1, "pulseAlpha": 0.3, "pulsePeriod": 1},
-//    "life": {"duration": 0.4, "scaleFrom": 0.6, "scaleTo": 1.4, "fadeFrom": 0.3},
+//    "trail": {"seconds": 0.1, "width": 0.05, "endWidth": 0, "color": "#FFE9A0", "endColor": "#FFE9A000", ...},
+//    "motion": {..., "roll": 0.16},
+//    "life": {"duration": 0.4, "scaleFrom": 0.6, "scaleTo": 1.4, "fadeFrom": 0.3, "hold": false},
 //    "children": [...]}
 #include <functional>
 #include <optional>
@@ -56,6 +58,17 @@ struct LookParticles {
   int sortingOrder = 0;
 };
 
+/// A streak behind a moving object (Trail).
+struct LookTrail {
+  float seconds = 0.15f;
+  float width = 0.06f;
+  float endWidth = 0.0f;
+  Engine::Color color = Engine::Color::White();
+  Engine::Color endColor{255, 255, 255, 0};
+  float minSpacing = 0.02f;
+  int sortingOrder = 0;
+};
+
 /// Motion of its own (Motion); every amount 0 leaves that part still.
 struct LookMotion {
   Engine::Vec2 bob{0.0f};
@@ -64,6 +77,7 @@ struct LookMotion {
   float pulseScale = 0.0f;
   float pulseAlpha = 0.0f;
   float pulsePeriod = 1.0f;
+  float roll = 0.0f;
 };
 
 /// The life of a short effect (EffectLife).
@@ -72,6 +86,7 @@ struct LookLife {
   float scaleFrom = 1.0f;
   float scaleTo = 1.0f;
   float fadeFrom = 0.0f;
+  bool hold = false;
 };
 
 struct LookNode {
@@ -85,6 +100,7 @@ struct LookNode {
   std::optional<LookShape> shape;
   std::optional<LookGlow> glow;
   std::optional<LookParticles> particles;
+  std::optional<LookTrail> trail;
   std::optional<LookMotion> motion;
   std::optional<LookLife> life;
   std::vector<LookNode> children;

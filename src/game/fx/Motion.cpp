@@ -20,6 +20,7 @@ void Motion::Awake() {
   const Engine::Quat q = t.localRotation();
   restAngle_ = 2.0f * std::atan2(q.z, q.w) * Engine::Mathf::Rad2Deg;
   const Engine::Vec3 at = t.position();
+  lastX_ = at.x;
   const float seed = at.x * 0.618034f + at.y * 0.381966f;
   phase_ = seed - std::floor(seed);
   for (Engine::Renderable* r : object().GetComponentsInChildren<Engine::Renderable>(true)) {
@@ -34,7 +35,17 @@ void Motion::Update() {
     const float wave = std::sin(kTwoPi * (time / bobPeriod + phase_));
     t.SetLocalPosition(restPosition_ + Engine::Vec3(bob * wave, 0.0f));
   }
-  if (spin != 0.0f) t.SetLocalRotation(Engine::Mathf::FromEulerZ(restAngle_ + spin * time + 360.0f * phase_));
+  if (roll > 0.0f) {
+    // Rolling to the right turns clockwise; a jump to a far place (a respawn) is not a roll.
+    const float x = t.position().x;
+    const float moved = x - lastX_;
+    lastX_ = x;
+    if (std::fabs(moved) < 4.0f * roll) rolled_ = std::fmod(rolled_ - moved / roll * Engine::Mathf::Rad2Deg, 360.0f);
+  }
+  if (spin != 0.0f || roll > 0.0f) {
+    const float spun = spin != 0.0f ? spin * time + 360.0f * phase_ : 0.0f;
+    t.SetLocalRotation(Engine::Mathf::FromEulerZ(restAngle_ + spun + rolled_));
+  }
   if (pulseScale != 0.0f || pulseAlpha != 0.0f) {
     const float wave = 0.5f + 0.5f * std::sin(kTwoPi * (time / pulsePeriod + phase_));  // 0..1
     if (pulseScale != 0.0f) {

@@ -19,8 +19,16 @@ using Orvane::CircleState;
 
 // Drawn over the world, so that everything outside the circle shows tinted.
 constexpr int kSortingOrder = 40;
-constexpr Engine::Color kRingColor{255, 80, 90, 230};
-constexpr Engine::Color kOutsideTint{210, 30, 60, 80};
+constexpr Engine::Color kRingColor{255, 96, 104, 240};
+constexpr Engine::Color kOutsideTint{200, 24, 56, 86};
+// The wall of the dead zone: stronger just outside the ring, a faint light just inside it.
+constexpr Engine::Color kEdgeTint{255, 60, 80, 150};
+constexpr float kEdgeBand = 0.9f;
+constexpr Engine::Color kInnerLight{255, 90, 100, 70};
+constexpr float kInnerBand = 0.45f;
+// The outside's tint dips by this share once a period: the dead zone breathes.
+constexpr float kPulse = 0.35f;
+constexpr float kPulsePeriod = 1.6f;
 constexpr Engine::Color kTargetRingColor{255, 255, 255, 140};
 
 nlohmann::ordered_json Pair(Engine::Vec3 v) { return nlohmann::ordered_json::array({v.x, v.y}); }
@@ -43,6 +51,12 @@ DamageCircleSc& DamageCircleSc::Build(Engine::Scene& scene) {
   auto& ring = circle.AddComponent<Orvane::ZoneCircleRenderer>();
   ring.color = kRingColor;
   ring.outside = kOutsideTint;
+  ring.edge = kEdgeTint;
+  ring.band = kEdgeBand;
+  ring.inner = kInnerLight;
+  ring.innerBand = kInnerBand;
+  ring.pulse = kPulse;
+  ring.pulsePeriod = kPulsePeriod;
   ring.sortingOrder = kSortingOrder;
 
   Engine::Object& target = scene.CreateObject(kTargetCircle);

@@ -6,6 +6,7 @@
 #include "game/match/GameMap.h"
 #include "game/match/ItemSpawner.h"
 #include "game/match/PowerUp.h"
+#include "engine/render/GlowRenderer.h"
 #include "game/match/PowerUpIcon.h"
 #include "game/session/MatchProtocol.h"
 
@@ -37,6 +38,10 @@ void PowerUpPickup::ShowItem(Engine::Transform& graphic) {
   if (const PowerUp* definition = powerUp()) {
     icon.icon = definition->icon;
     icon.color = definition->iconColor;
+    // The glow around it takes the icon's colour, so each kind reads from afar too.
+    for (Engine::GlowRenderer* glow : graphic.object().GetComponentsInChildren<Engine::GlowRenderer>(true)) {
+      glow->color = {definition->iconColor.r, definition->iconColor.g, definition->iconColor.b, glow->color.a};
+    }
   }
 }
 

@@ -232,7 +232,8 @@ TEST(GrenadeFlight, ACopyStaysCloseToTheOwnersGrenadeAtEveryFrameAndBlowsUpWhere
     EXPECT_LT(worstReported, 0.4f);
     EXPECT_LT(mean, 0.1f);
     EXPECT_LT(atTheBlast, 0.05f);
-    f.Step(60);  // the blasts fade
+    // The blasts fade before the next throw, so that each case sees only its own.
+    ASSERT_TRUE(f.StepUntil([&] { return Blasts(f, 0).empty() && Blasts(f, 1).empty(); }, 3 * 60));
   }
 }
 
