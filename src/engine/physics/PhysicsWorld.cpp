@@ -19,6 +19,7 @@
 #include "engine/physics/detail/CircleSweep.h"
 #include "engine/physics/detail/FixtureBuilder.h"
 #include "engine/physics/detail/RayCastAdapter.h"
+#include "engine/physics/detail/RayHitList.h"
 #include "engine/physics/detail/ShapePlacement.h"
 
 namespace Engine {
@@ -82,9 +83,13 @@ Pose PoseOf(const Transform& t) {
   return {{p.x, p.y}, Mathf::EulerZ(t.rotation())};
 }
 
-float ClampedLength(float distance) {
+}  // namespace
+
+float PhysicsWorld::ClampedLength(float distance) {
   return distance > 0.0f ? std::min(distance, PhysicsWorld::kMaxCastDistance) : 0.0f;
 }
+
+namespace {
 
 // Bodies resting against one that jumped do not notice by themselves.
 void WakeTouching(b2Body& body) {
@@ -594,36 +599,32 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance,
                                                     LayerMask mask) const {
   const Vec2 dir = Mathf::Normalize(direction);
-  std::vector<RaycastHit2D> hits;
+  const float length = ClampedLength(distance);
+  detail::RayHitList hits(origin, dir, length);
   QueryAabb(impl_->world, AroundSegment(ToB2(origin), ToB2(origin), b2_linearSlop), [&](b2Fixture* fixture) {
-    Collider2D* collider = RecordOf(*fixture).component;
-    const bool known = std::any_of(hits.begin(), hits.end(), [&](const auto& h) { return h.collider == collider; });
-    if (!known && impl_->Sees(*fixture, mask) && fixture->TestPoint(ToB2(origin))) {
-      hits.push_back(StartedInside(collider, origin, dir));
-    }
+    if (impl_->Sees(*fixture, mask) && fixture->TestPoint(ToB2(origin))) hits.AddInside(RecordOf(*fixture).component);
     return true;
   });
-  const size_t inside = hits.size();
-  const float length = ClampedLength(distance);
   if (length > 0.0f && dir != Vec2(0.0f)) {
     detail::RayCastAdapter callback([&](b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) {
       if (!impl_->Sees(*fixture, mask)) return -1.0f;
-      const RaycastHit2D hit{RecordOf(*fixture).component, FromB2(point), FromB2(normal), FromB2(point),
-                             fraction * length, fraction};
-      // A collider of several pieces is hit once, at its nearest piece.
-      const auto same = std::find_if(hits.begin(), hits.end(), [&](const auto& h) { return h.collider == hit.collider; });
-      if (same == hits.end()) {
-        hits.push_back(hit);
-      } else if (same - hits.begin() >= static_cast<std::ptrdiff_t>(inside) && hit.distance < same->distance) {
-        *same = hit;
-      }
+      hits.AddHit(RecordOf(*fixture).component, point, normal, fraction);
       return 1.0f;
     });
     impl_->world.RayCast(&callback, ToB2(origin), ToB2(origin + dir * length));
   }
-  std::stable_sort(hits.begin() + static_cast<std::ptrdiff_t>(inside), hits.end(),
-                   [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
-  return hits;
+  return hits.Take();
+}
+
+RayBatch PhysicsWorld::RaysWithin(Vec2 corner, Vec2 otherCorner, LayerMask mask) const {
+  RayBatch batch(*this, glm::min(corner, otherCorner), glm::max(corner, otherCorner), mask);
+  QueryAabb(impl_->world, AroundSegment(ToB2(batch.min_), ToB2(batch.max_), b2_linearSlop), [&](b2Fixture* fixture) {
+    const bool known = std::any_of(batch.candidates_.begin(), batch.candidates_.end(),
+                                   [&](const RayBatch::Candidate& c) { return c.fixture == fixture; });
+    if (!known && impl_->Sees(*fixture, mask)) batch.candidates_.push_back({fixture, RecordOf(*fixture).component});
+    return true;
+  });
+  return batch;
 }
 
 RaycastHit2D PhysicsWorld::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/RayBatch.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -59,6 +60,8 @@ class PhysicsWorld {
   /// Every collider along the ray, once each, nearest first.
   std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kUnlimited,
                                        LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
+  /// The colliders near the box between two corners, gathered once for many rays cast within it (RayBatch).
+  RayBatch RaysWithin(Vec2 corner, Vec2 otherCorner, LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
   /// The first collider a circle of `radius` meets moving from `origin`; one it starts in is hit at distance 0.
   RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance = kUnlimited,
                           LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
@@ -72,7 +75,11 @@ class PhysicsWorld {
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
+  friend class RayBatch;
   struct Impl;
+
+  /// A cast's length: no more than kMaxCastDistance, 0 for none.
+  static float ClampedLength(float distance);
 
   // Called by the components as they enter, change and leave the world.
   void AddCollider(Collider2D& collider);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayBatch.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/BotTemplates.h"
 #include "game/combat/CombatantLayout.h"
@@ -38,6 +39,9 @@ constexpr float kSideGroundLift = 0.01f;
 constexpr float kBeyondWall = 0.01f;
 // Aim moves by frame time x aggressiveness x this many world units.
 constexpr float kAimSpeed = 5.0f;
+// A scanning probe's rays are gathered in a box this much larger than they reach on every side, so that the
+// single-precision steps stay inside it (a ray outside it is still right, only slower).
+constexpr float kScanBoxMargin = 0.1f;
 
 Vec3 PositionOf(const Engine::Object& object) { return object.transform().position(); }
 
@@ -413,12 +417,19 @@ bool AIController::SideHasGround(int side) const {
   return false;
 }
 
+Engine::RayBatch AIController::ScanBox(Vec2 corner, Vec2 otherCorner) const {
+  const Vec2 margin(kScanBoxMargin);
+  return scene().physics().RaysWithin(glm::min(corner, otherCorner) - margin, glm::max(corner, otherCorner) + margin);
+}
+
 bool AIController::SideHasWall(int side) const {
   if (colliderHeight <= 0.0f) return false;
   const Vec2 at = ProbeOrigin();
   const Vec2 direction = Vec2(transform().right()) * static_cast<float>(side);
+  const Vec2 reach = Engine::Mathf::Normalize(direction) * wallCheckerDistance;
+  const Engine::RayBatch rays = ScanBox(at, at + Vec2(0.0f, colliderHeight) + reach);
   for (float h = 0.0f; h < colliderHeight; h += kProbeStep) {
-    for (const RaycastHit2D& hit : scene().physics().RaycastAll({at.x, at.y + h}, direction, wallCheckerDistance)) {
+    for (const RaycastHit2D& hit : rays.RaycastAll({at.x, at.y + h}, direction, wallCheckerDistance)) {
       if (IsSolidHit(hit)) return true;
     }
   }
@@ -428,9 +439,12 @@ bool AIController::SideHasWall(int side) const {
 bool AIController::SideHasGap(int side) const {
   if (maxJumpDistance <= 0.0f) return false;
   const Vec2 at = ProbeOrigin();
+  const float s = static_cast<float>(side);
+  const Engine::RayBatch rays = ScanBox({at.x + s * sideGroundCheckerOffset, at.y - maxJumpHeight},
+                                        {at.x + s * (sideGroundCheckerOffset + maxJumpDistance), at.y});
   for (float d = 0.0f; d < maxJumpDistance; d += kProbeStep) {
-    const Vec2 from(at.x + static_cast<float>(side) * (sideGroundCheckerOffset + d), at.y);
-    for (const RaycastHit2D& hit : scene().physics().RaycastAll(from, kDown, maxJumpHeight)) {
+    const Vec2 from(at.x + s * (sideGroundCheckerOffset + d), at.y);
+    for (const RaycastHit2D& hit : rays.RaycastAll(from, kDown, maxJumpHeight)) {
       if (IsWorldHit(hit)) return true;
     }
   }
@@ -455,11 +469,12 @@ bool AIController::CanJumpUpOntoAPlatform(int side) {
   if (maxJumpHeight < 0.0f) return false;
 
   const Vec2 direction(static_cast<float>(side), 0.0f);
+  const Engine::RayBatch rays = ScanBox(at, at + Vec2(direction.x * wallCheckerDistance, maxJumpHeight));
   std::optional<Vec2> wall;
   float clear = 0.0f;
   for (float h = 0.0f; h <= maxJumpHeight; h += kProbeStep) {
     bool blocked = false;
-    for (const RaycastHit2D& hit : scene().physics().RaycastAll({at.x, at.y + h}, direction, wallCheckerDistance)) {
+    for (const RaycastHit2D& hit : rays.RaycastAll({at.x, at.y + h}, direction, wallCheckerDistance)) {
       if (!IsSolidHit(hit)) continue;
       blocked = true;
       if (!wall && IsWorldHit(hit)) wall = hit.point;

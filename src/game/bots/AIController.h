@@ -16,6 +16,7 @@
 namespace Engine {
 class Collider2D;
 class Object;
+class RayBatch;
 struct RaycastHit2D;
 }  // namespace Engine
 
@@ -158,6 +159,8 @@ class AIController : public Engine::Component {
   bool IsSolidHit(const Engine::RaycastHit2D& hit) const;
   bool IsOwn(const Engine::Collider2D& collider) const;
   Engine::Vec3 RandomPointInBounds();
+  /// The colliders a scanning probe's rays may meet within the box between two corners, gathered once.
+  Engine::RayBatch ScanBox(Engine::Vec2 corner, Engine::Vec2 otherCorner) const;
   /// Of the objects around the weapon holder within curSightRange, the nearest that `accept` turns into a T (in
   /// the order the overlap reports them, ties keeping the first); `found` holds its object.
   template <class T, class Accept>

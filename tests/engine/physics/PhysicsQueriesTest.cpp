@@ -82,6 +82,42 @@ TEST_F(PhysicsQueries, RaycastAllReportsEachColliderInOrderOfDistance) {
   }
 }
 
+// Rays cast as a batch within a box report what the world's RaycastAll reports, hit for hit; the batch gathers
+// only the colliders near its box, and a ray that leaves the box still sees the whole world.
+TEST_F(PhysicsQueries, RayBatchReportsWhatRaycastAllReports) {
+  Box("small", {3.0f, 0.0f}, {0.2f, 0.2f});
+  world().SyncTransforms();
+  const LayerMask def = LayerMask::DefaultRaycastLayers();
+  const RayBatch batch = world().RaysWithin({-0.5f, -2.5f}, {4.5f, 2.5f}, def);
+  EXPECT_EQ(batch.candidateCount(), 3u) << "the wall, the trigger and the small box; not the disc or the edge";
+  struct Case {
+    const char* name;
+    Vec2 origin;
+    Vec2 direction;
+    float distance;
+  };
+  const std::vector<Case> cases = {
+      {"along the box", {0, 0}, {1, 0}, 4.4f},          {"from inside the wall", {2, 0.5f}, {1, 0}, 2.0f},
+      {"downwards", {3, 2}, {0, -1}, 4.0f},              {"unnormalised, slanted", {0, 2}, {4, -4}, 5.0f},
+      {"no length", {2, 1}, {1, 0}, 0.0f},               {"misses", {0, 2.4f}, {1, 0}, 4.0f},
+      {"leaves the box", {0, 0}, {1, 0}, PhysicsWorld::kUnlimited}, {"starts outside", {7, 0}, {1, 0}, 5.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<RaycastHit2D> expected = world().RaycastAll(c.origin, c.direction, c.distance, def);
+    const std::vector<RaycastHit2D> got = batch.RaycastAll(c.origin, c.direction, c.distance);
+    ASSERT_EQ(Names(got), Names(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].point, expected[i].point) << i;
+      EXPECT_EQ(got[i].normal, expected[i].normal) << i;
+      EXPECT_EQ(got[i].distance, expected[i].distance) << i;
+      EXPECT_EQ(got[i].fraction, expected[i].fraction) << i;
+    }
+  }
+  EXPECT_EQ(Names(batch.RaycastAll({0, 0}, {1, 0}, PhysicsWorld::kUnlimited)),
+            (std::vector<std::string>{"wall", "small", "trigger", "disc", "edge"}));
+}
+
 TEST_F(PhysicsQueries, HitsCarryPointNormalAndFraction) {
   const RaycastHit2D wall = world().Raycast({0, 1}, {1, 0}, 4.0f);
   ASSERT_TRUE(wall);
