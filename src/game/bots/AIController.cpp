@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/BotTemplates.h"
 #include "game/combat/CombatantLayout.h"
+#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
@@ -308,7 +309,11 @@ bool AIController::CanSeeTargetPlayer() const {
   return false;
 }
 
-float AIController::MeleeReach() const { return 0.0f; }
+// The width of the melee weapon's damage box: a target that near is within a swing. Without a melee weapon
+// nothing is.
+float AIController::MeleeReach() const {
+  return player && player->meleeWeapon ? player->meleeWeapon->attackRange.x : -1.0f;
+}
 
 void AIController::Attack() {
   const PlayerController* target = nearestPlayer();

@@ -167,6 +167,7 @@ class AIController : public Engine::Component {
   T* NearestInSight(std::weak_ptr<Engine::Object>& found, Accept accept) const;
   /// Distance from the bot to a point, in three dimensions.
   float DistanceTo(Engine::Vec3 point) const;
+  /// How near a target must be to strike at it; below 0 without a melee weapon.
   float MeleeReach() const;
   /// The world bounds of the shown map.
   void TakeWorldBounds();

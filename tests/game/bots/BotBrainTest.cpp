@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/bots/AIController.h"
+#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Weapon.h"
@@ -246,6 +247,55 @@ TEST(BotBrainAttack, AnArmedBotShootsATargetInSightStandingAndDoesNotChaseOneBeh
   EXPECT_FALSE(brain.doShoot);
   EXPECT_EQ(brain.targetAimPos, brain.wanderPos) << "heads for where it wanders, not for the target";
   EXPECT_EQ(brain.xMovement, -1.0f);
+}
+
+struct MeleeCase {
+  const char* name;
+  float reach;
+  float target;
+  bool strikes;
+};
+
+class BotBrainMelee : public ::testing::TestWithParam<MeleeCase> {};
+
+// An armed bot with a target in sight: within its melee weapon's reach it stands and strikes instead of shooting,
+// beyond it it shoots; the swing reaches the combatant once the reaction gauge is full.
+TEST_P(BotBrainMelee, StrikesWithinTheMeleeWeaponsReachEvenWhenArmed) {
+  const MeleeCase& c = GetParam();
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 10, true);
+  Engine::Object& blade = arena.app().scene().CreateObject("Blade", &brain.transform());
+  brain.player->meleeWeapon = &blade.AddComponent<MeleeWeaponController>();
+  brain.player->meleeWeapon->attackRange = {c.reach, 1.4f};
+  arena.Combatant("Target", c.target);
+  brain.xMovement = 1.0f;
+  brain.GetNearestPlayer();
+  ASSERT_NE(brain.nearestPlayer(), nullptr);
+  brain.Attack();
+  EXPECT_EQ(brain.doMeleeAttack, c.strikes);
+  EXPECT_EQ(brain.doShoot, !c.strikes);
+  EXPECT_EQ(brain.xMovement, 0.0f) << "stands either way";
+
+  brain.player->curMeleeAttackRate = 1.0f;
+  arena.Run();
+  arena.Frames(100);
+  EXPECT_EQ(brain.player->curMeleeAttackRate < 1.0f, c.strikes) << "a full melee gauge is spent on a swing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reach, BotBrainMelee,
+                         ::testing::Values(MeleeCase{"Within", 1.5f, 1.2f, true}, MeleeCase{"AtTheEdge", 1.5f, 1.5f, true},
+                                           MeleeCase{"Beyond", 1.5f, 1.8f, false},
+                                           MeleeCase{"LongerBlade", 2.5f, 1.8f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BotBrainAttack, WithoutAMeleeWeaponABotNeverStrikes) {
+  BrainArena arena;
+  AIController& brain = arena.Bot(0.0f, 10, false);
+  arena.Combatant("Target", 0.0f);
+  brain.GetNearestPlayer();
+  ASSERT_NE(brain.nearestPlayer(), nullptr) << "even a target standing where the bot stands";
+  brain.Attack();
+  EXPECT_FALSE(brain.doMeleeAttack);
 }
 
 TEST(BotBrainAttack, AnotherCombatantInTheLineOfSightBlocksIt) {
