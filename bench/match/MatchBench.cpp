@@ -1,6 +1,7 @@
 // Whole seeded matches as `orvane sim` plays them, 8 combatants (1 autoplaying human and 7 bots) with every peer
 // in this process on one core: game seconds per wall second, the spread of match lengths, and which bot
-// template wins how often. A match that does not end within the simulation's limit counts as unfinished.
+// template wins how often and how many it kills. A match that does not end within the simulation's limit counts
+// as unfinished.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   std::vector<double> lengths;
   std::map<std::string, int> wins;
   std::map<std::string, int> entries;
+  std::map<std::string, int> kills;
   int unfinished = 0;
   int draws = 0;
   double gameSeconds = 0.0;
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
       continue;
     }
     lengths.push_back(outcome->length);
+    for (const auto& standing : outcome->rankings) kills[simulation.TemplateOf(standing.name)] += standing.kills;
     if (outcome->draw || outcome->rankings.empty()) {
       ++draws;
     } else {
@@ -77,10 +80,11 @@ int main(int argc, char** argv) {
   std::printf("length s: min %.1f  p5 %.1f  median %.1f  p95 %.1f  max %.1f; within 90-300 s: %.0f%%\n",
               Percentile(lengths, 0.0), Percentile(lengths, 0.05), Percentile(lengths, 0.5), Percentile(lengths, 0.95),
               Percentile(lengths, 1.0), lengths.empty() ? 0.0 : 100.0 * static_cast<double>(within) / lengths.size());
-  std::printf("%-10s %8s %6s %8s\n", "template", "entries", "wins", "win%");
+  std::printf("%-10s %8s %6s %8s %12s\n", "template", "entries", "wins", "win%", "kills/entry");
   for (const auto& [name, count] : entries) {
     const int won = wins.count(name) ? wins.at(name) : 0;
-    std::printf("%-10s %8d %6d %7.1f%%\n", name.c_str(), count, won, 100.0 * won / count);
+    std::printf("%-10s %8d %6d %7.1f%% %12.2f\n", name.c_str(), count, won, 100.0 * won / count,
+                static_cast<double>(kills[name]) / count);
   }
   return 0;
 }

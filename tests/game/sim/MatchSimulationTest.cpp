@@ -72,8 +72,11 @@ class SeededMatch : public ::testing::TestWithParam<SeededCase> {};
 
 TEST_P(SeededMatch, EndsWithAWinnerOrADrawThatEveryPeerAgreesOn) { PlayAndCheck(GetParam()); }
 
-// The first map's match is the one played twice below.
-INSTANTIATE_TEST_SUITE_P(Maps, SeededMatch, ::testing::Values(SeededCase{1, 2}, SeededCase{2, 3}),
+// Each case is a ctest entry of its own, so they run side by side; the first map's first match is the one played
+// twice below.
+INSTANTIATE_TEST_SUITE_P(Maps, SeededMatch,
+                         ::testing::Values(SeededCase{0, 4}, SeededCase{1, 2}, SeededCase{1, 5}, SeededCase{2, 3},
+                                           SeededCase{2, 6}),
                          [](const auto& info) {
                            return "Map" + std::to_string(info.param.map) + "Seed" + std::to_string(info.param.seed);
                          });
