@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct SeededCase {
   int map;
   uint64_t seed;
 };
+
+// Named by its fields: gtest would print the bytes, padding included, which differ from run to run.
+void PrintTo(const SeededCase& c, std::ostream* out) { *out << "map " << c.map << ", seed " << c.seed; }
 
 // Two peers (the second joins the first's room) and two bots: small enough for the sanitizer build, and still
 // a master streaming bots to another peer.
