@@ -1,7 +1,8 @@
 // Two headless `orvane` programs play one whole match against the real orvane-server on 127.0.0.1 and print
-// the same rankings. The content is the shipped data made quick: four places, the bots added soon after the
-// second player is in, a circle that closes within seconds and little health, so the dead zone ends the match
-// within a minute of real time even under the sanitizers. Every wait is bounded.
+// the same rankings. The content is the shipped data made quick: four places, the bots added from 8 s after the
+// first player made the room (time enough for the second to join it on a busy machine), a circle that closes
+// within seconds and little health, so the dead zone ends the match within a minute of real time even under the
+// sanitizers. Every wait is bounded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ std::filesystem::path QuickMatchData(const std::filesystem::path& folder) {
                         std::filesystem::copy_options::recursive);
   json matchmaking = Read(data / "matchmaking.json");
   matchmaking["requiredPlayers"] = 4;
-  matchmaking["startCreatingBotsAfter"] = 4.0;
+  matchmaking["startCreatingBotsAfter"] = 8.0;
   matchmaking["minBotCreationTime"] = 0.5;
   matchmaking["maxBotCreationTime"] = 1.0;
   Write(data / "matchmaking.json", matchmaking);
