@@ -39,6 +39,8 @@ void ParticleSystem::OnEnable() {
   Clear();
   owed_ = 0.0f;
   if (settings.burst > 0) Emit(settings.burst);
+  burstFrom_ = Vec2(transform().position());
+  burstPlaced_ = false;
 }
 
 float ParticleSystem::Between(Vec2 range) {
@@ -93,6 +95,13 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
+  if (!burstPlaced_) {
+    // Whoever activated the object may have placed it only afterwards (a pool hands out an effect that way):
+    // the burst starts where the object stands at its first step.
+    burstPlaced_ = true;
+    const Vec2 moved = Vec2(transform().position()) - burstFrom_;
+    for (int i = 0; i < alive_; ++i) particles_[static_cast<size_t>(i)].position += moved;
+  }
   const float dt = app().time().deltaTime;
   Simulate(dt);
   if (!emitting || !(settings.rate > 0.0f)) return;

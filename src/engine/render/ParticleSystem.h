@@ -2,7 +2,8 @@
 // Small particles in world space: dust, smoke, sparks, flames. A fixed number of slots (`capacity`) is kept, so
 // emitting never allocates and an emitter that asks for more than it has room for skips the rest. Particles
 // are emitted at a rate while `emitting`, in a burst each time the object becomes active (`burst`), or by
-// Emit(); they fly in the object's space (direction and area follow its rotation and a mirrored scale) and stay
+// Emit() (a burst moves with the object until its first step, so an effect placed just after its activation
+// bursts where it was placed); they fly in the object's space (direction and area follow its rotation and a mirrored scale) and stay
 // where they are when the object moves. Drawn as one mesh: discs that fade to nothing at the rim when `soft`.
 #include <cstdint>
 #include <vector>
@@ -61,6 +62,8 @@ class ParticleSystem : public Renderable {
   /// Removes every particle.
   void Clear();
   int aliveCount() const { return alive_; }
+  /// Where alive particle `index` (0 .. aliveCount() - 1) is, in world space.
+  Vec2 particlePosition(int index) const { return particles_.at(static_cast<size_t>(index)).position; }
 
   void Awake() override;
   void OnEnable() override;
@@ -84,6 +87,8 @@ class ParticleSystem : public Renderable {
   std::vector<Particle> particles_;  ///< alive ones first, `alive_` of them
   int alive_ = 0;
   float owed_ = 0.0f;  ///< emission owed by the rate, in particles
+  Vec2 burstFrom_{0.0f};  ///< where the object stood when its burst was emitted
+  bool burstPlaced_ = true;
   uint64_t random_ = 0;
   mutable MeshBuilder mesh_;
 };

@@ -21,6 +21,12 @@ class Particles : public ::testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += 0.02f) app_.Tick(0.02);
   }
 
+  static Vec2 Centre(const ParticleSystem& system) {
+    Vec2 sum(0.0f);
+    for (int i = 0; i < system.aliveCount(); ++i) sum += system.particlePosition(i);
+    return system.aliveCount() > 0 ? sum / static_cast<float>(system.aliveCount()) : sum;
+  }
+
   Application app_;
   Application::Scope scope_{app_};
 };
@@ -64,6 +70,23 @@ TEST_F(Particles, ABurstComesEachTimeTheObjectIsActivatedAfresh) {
   EXPECT_EQ(system.aliveCount(), 6);  // the old burst is cleared, not added to
   system.Emit(10);
   EXPECT_EQ(system.aliveCount(), 8);
+}
+
+TEST_F(Particles, AnObjectPlacedJustAfterItsActivationBurstsWhereItWasPlaced) {
+  ParticleSystem& system = System(false);
+  system.settings.burst = 5;
+  system.settings.speed = Vec2(0.0f);
+  system.settings.lifetime = Vec2(1.0f);
+  system.object().transform().SetPosition({-30.0f, 0.0f, 0.0f});
+  system.object().SetActive(true);
+  system.object().transform().SetPosition({4.0f, 2.0f, 0.0f});  // as a pool hands out an effect
+  Run(0.02f);
+  const Vec2 moved = Centre(system);
+  EXPECT_NEAR(moved.x, 4.0f, 1e-3f);
+  EXPECT_NEAR(moved.y, 2.0f, 1e-3f);
+  system.object().transform().SetPosition({9.0f, 2.0f, 0.0f});
+  Run(0.02f);
+  EXPECT_NEAR(Centre(system).x, 4.0f, 1e-3f) << "after its first step the burst stays where it was emitted";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The fight's looks close up: every gun, the blade and the grenade has a silhouette of its own; a shot flashes
 // at the muzzle on every peer for a moment and an empty pull puffs there instead; a bullet leaves a streak and a
-// rocket smoke behind it, not ahead. With ORVANE_LOOK_DIR set, the sheets are saved as PNGs.
+// rocket smoke behind it, not ahead; a blast flashes, burns and leaves smoke. With ORVANE_LOOK_DIR set, the sheets are saved as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "game/fx/Trail.h"
 #include "game/harness/ContactSheet.h"
 #include "game/session/MatchProtocol.h"
+#include "game/session/ObjectPooler.h"
 
 namespace Orvane {
 namespace {
@@ -185,6 +188,31 @@ TEST_F(WeaponLooks, ABulletLeavesAStreakAndARocketSmokeBehindThemNotAhead) {
   const auto [rocketBehind, rocketAhead] = DrawnEitherSide(sheet, 1, kCell);
   EXPECT_GT(rocketBehind, 3 * rocketAhead) << rocketBehind << " behind, " << rocketAhead << " ahead";
   EXPECT_TRUE(sheet.SaveIfAsked("orvane-trails.png"));
+}
+
+TEST_F(WeaponLooks, ABlastFlashesBrightlyAtOnceThenLeavesSmokeThatOutlastsTheFire) {
+  constexpr int kCell = 160;
+  ContactSheet sheet(3, 1, kCell, 9.0f);
+  const Vec2 at{-20.0f, 8.0f};
+  Engine::Object* blast = nullptr;
+  f.On(0, [&] { blast = f.Combatant(0, "Ann")->pooler->Spawn("RocketBlast", {at.x, at.y, 0.0f}, {1, 0, 0, 0}); });
+  ASSERT_NE(blast, nullptr);
+  const auto white = [](Color c) { return c.r > 235 && c.g > 225 && c.b > 160; };
+  const auto fire = [](Color c) { return c.r > 180 && c.g > 70 && c.g < 215 && c.b < 110; };
+  const auto smoke = [](Color c) {
+    return c != ContactSheet::kBackdrop && std::abs(c.r - c.b) < 24 && std::abs(c.g - c.b) < 24 && c.r > 24;
+  };
+  f.Step(1);
+  Shoot(sheet, 0, *blast, at);
+  f.Step(8);
+  Shoot(sheet, 1, *blast, at);
+  f.Step(36);
+  Shoot(sheet, 2, *blast, at);
+  EXPECT_TRUE(sheet.SaveIfAsked("orvane-blast.png"));
+  EXPECT_GT(sheet.Count(0, white), 4 * std::max(1, sheet.Count(1, white))) << "the flash is at the start";
+  EXPECT_GT(sheet.Count(1, fire), 600) << "a fireball";
+  EXPECT_LT(sheet.Count(2, fire), sheet.Count(1, fire) / 4) << "gone after three quarters of a second";
+  EXPECT_GT(sheet.Count(2, smoke), 300) << "the smoke stays";
 }
 
 }  // namespace
