@@ -215,5 +215,37 @@ TEST_F(WeaponLooks, ABlastFlashesBrightlyAtOnceThenLeavesSmokeThatOutlastsTheFir
   EXPECT_GT(sheet.Count(2, smoke), 300) << "the smoke stays";
 }
 
+// Outside the next circle the arrow shows, white over the dead zone's tint, on the side towards the circle.
+TEST_F(WeaponLooks, OutsideTheNextCircleAWhiteArrowPointsTowardsIt) {
+  PlayerController& ann = *f.Combatant(0, "Ann");
+  ASSERT_NE(ann.DirectionArrow, nullptr);
+  Engine::Object& pointer = ann.DirectionArrow->transform().GetChild(0)->object();
+  f.Step(2);
+  EXPECT_FALSE(pointer.activeSelf()) << "inside the circle";
+  const Engine::Transform* target = scene().Find("TargetCircle") ? &scene().Find("TargetCircle")->transform() : nullptr;
+  ASSERT_NE(target, nullptr);
+  const float radius = 0.5f * target->localScale().x;
+  const Vec2 centre(target->position());
+  f.Place(0, "Ann", {centre.x - radius - 2.0f, 4.0f});
+  f.Step(150);  // the pointer turns towards the circle over a second or two
+  ASSERT_TRUE(pointer.activeSelf()) << "outside it";
+  ContactSheet sheet(1, 1, 200, 5.0f);
+  Shoot(sheet, 0, *ann.DirectionArrow, PositionOf(ann));
+  EXPECT_TRUE(sheet.SaveIfAsked("orvane-arrow.png"));
+  // White pixels lie on the side of the circle's centre (to the right and down), none on the far side.
+  int towards = 0;
+  int away = 0;
+  int i = 0;
+  const Vec2 way = glm::normalize(centre - PositionOf(ann));
+  sheet.Count(0, [&](Color c) {
+    const Vec2 pixel(static_cast<float>(i % 200) - 100.0f, static_cast<float>(i / 200) - 100.0f);
+    ++i;
+    if (c.r > 220 && c.g > 220 && c.b > 220) (glm::dot(pixel, way) > 0.0f ? towards : away) += 1;
+    return false;
+  });
+  EXPECT_GT(towards, 100);
+  EXPECT_LT(away, towards / 10);
+}
+
 }  // namespace
 }  // namespace Orvane
