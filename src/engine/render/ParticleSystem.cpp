@@ -40,7 +40,7 @@ void ParticleSystem::OnEnable() {
   owed_ = 0.0f;
   if (settings.burst > 0) Emit(settings.burst);
   burstFrom_ = Vec2(transform().position());
-  burstPlaced_ = false;
+  unplaced_ = alive_;
 }
 
 float ParticleSystem::Between(Vec2 range) {
@@ -95,12 +95,12 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
-  if (!burstPlaced_) {
+  if (unplaced_ > 0) {
     // Whoever activated the object may have placed it only afterwards (a pool hands out an effect that way):
-    // the burst starts where the object stands at its first step.
-    burstPlaced_ = true;
+    // the burst, the first particles and none dead yet, starts where the object stands at its first step.
     const Vec2 moved = Vec2(transform().position()) - burstFrom_;
-    for (int i = 0; i < alive_; ++i) particles_[static_cast<size_t>(i)].position += moved;
+    for (int i = 0; i < std::min(unplaced_, alive_); ++i) particles_[static_cast<size_t>(i)].position += moved;
+    unplaced_ = 0;
   }
   const float dt = app().time().deltaTime;
   Simulate(dt);

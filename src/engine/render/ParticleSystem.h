@@ -88,7 +88,7 @@ class ParticleSystem : public Renderable {
   int alive_ = 0;
   float owed_ = 0.0f;  ///< emission owed by the rate, in particles
   Vec2 burstFrom_{0.0f};  ///< where the object stood when its burst was emitted
-  bool burstPlaced_ = true;
+  int unplaced_ = 0;      ///< particles of the burst not yet moved to where the object was placed
   uint64_t random_ = 0;
   mutable MeshBuilder mesh_;
 };
