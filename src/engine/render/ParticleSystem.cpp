@@ -21,13 +21,6 @@ uint64_t SplitMix(uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-Color Mix(Color a, Color b, float t) {
-  const auto channel = [t](uint8_t x, uint8_t y) {
-    return static_cast<uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
-  };
-  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
-}
-
 }  // namespace
 
 void ParticleSystem::Awake() {
@@ -117,7 +110,7 @@ void ParticleSystem::Draw(Painter& painter, const Projection& projection) const 
   for (int i = 0; i < alive_; ++i) {
     const Particle& p = particles_[static_cast<size_t>(i)];
     const float t = p.age / p.life;
-    const Color c = Mix(settings.startColor, settings.endColor, t) * color;
+    const Color c = Color::Lerp(settings.startColor, settings.endColor, t) * color;
     if (c.a == 0) continue;
     const float r = p.size * (1.0f + (settings.growth - 1.0f) * t);
     switch (settings.shape) {
