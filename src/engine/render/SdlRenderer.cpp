@@ -35,6 +35,21 @@ std::optional<glm::vec4> AxisAlignedRect(std::span<const Vec2> p) {
   return glm::vec4(lo, hi);
 }
 
+// The quad that draws a polyline's segment from `a` to `b` in `half` the line's thickness either side, with
+// square caps: each segment reaches half the thickness past its ends, which closes the joints. False for a
+// segment of no length.
+bool SegmentQuad(Vec2 a, Vec2 b, float half, Vec2 (&corners)[4]) {
+  const Vec2 dir = Mathf::Normalize(b - a);
+  if (dir == Vec2(0.0f)) return false;
+  const Vec2 along = dir * half;
+  const Vec2 side(-dir.y * half, dir.x * half);
+  corners[0] = a - along + side;
+  corners[1] = b + along + side;
+  corners[2] = b + along - side;
+  corners[3] = a - along - side;
+  return true;
+}
+
 bool IsHeadlessDriver(const char* driver) {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
@@ -112,7 +127,9 @@ bool SdlRenderer::MakeSoftwareTarget(int width, int height) {
   renderer_.reset();
   surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat));
   if (surface_) renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-  return renderer_ != nullptr;
+  if (!renderer_) return false;
+  raster_.SetTarget(surface_->pixels, surface_->w, surface_->h, surface_->pitch);
+  return true;
 }
 
 void SdlRenderer::MakeCaches() {
@@ -220,12 +237,25 @@ void SdlRenderer::Render(Scene& scene) {
   const Color background = camera ? camera->backgroundColor : Color::Black();
   SDL_Renderer* target = renderer_.get();
   SDL_RenderSetClipRect(target, nullptr);
-  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-  SDL_RenderClear(target);  // the bars
+  raster_.ClearClip();
   const OutputRect view = frame_.viewport();
   const SDL_Rect viewRect{view.x, view.y, view.w, view.h};
-  SDL_SetRenderDrawColor(target, background.r, background.g, background.b, 255);
-  SDL_RenderFillRect(target, &viewRect);
+  const Color backdrop{background.r, background.g, background.b, 255};
+  if (DrawingDirect()) {
+    // The bars around the view; the view takes the background as shapes reach its rows.
+    const int w = outputWidth();
+    const int h = outputHeight();
+    raster_.FillRect(0, 0, w, view.y, Color::Black());
+    raster_.FillRect(0, view.y + view.h, w, h, Color::Black());
+    raster_.FillRect(0, view.y, view.x, view.y + view.h, Color::Black());
+    raster_.FillRect(view.x + view.w, view.y, w, view.y + view.h, Color::Black());
+    raster_.SetClip(view.x, view.y, view.w, view.h);
+    raster_.FillBackground(backdrop);
+  } else {
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);  // the bars
+    FillOutputRect(viewRect, backdrop);
+  }
   SDL_RenderSetClipRect(target, &viewRect);
 
   // Lower sorting orders first, ties in creation order (the drawables list is in creation order).
@@ -259,7 +289,12 @@ void SdlRenderer::Render(Scene& scene) {
     for (const Queued& q : screen_) q.renderable->Draw(*this, pixels);
   }
   SDL_RenderSetClipRect(target, nullptr);
+  raster_.ClearClip();  // and fills what is left of the background
 
+  if (!window_ && sdlQueued_) {
+    SDL_RenderFlush(target);  // the frame is read from the surface
+    sdlQueued_ = false;
+  }
   if (window_) {
     if (keepFrames_ && surface_) {
       SDL_RenderReadPixels(target, nullptr, kFormat, surface_->pixels, surface_->pitch);
@@ -293,19 +328,46 @@ Color SdlRenderer::ReadPixel(int x, int y) const {
   return c;
 }
 
+bool SdlRenderer::DrawingDirect() {
+  if (window_) return false;
+  if (sdlQueued_) {
+    SDL_RenderFlush(renderer_.get());
+    sdlQueued_ = false;
+  }
+  return true;
+}
+
+void SdlRenderer::FillOutputRect(const SDL_Rect& rect, Color color) {
+  if (DrawingDirect()) {
+    raster_.FillRect(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, color);
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_.get(), &rect);
+}
+
+std::span<const Vec2> SdlRenderer::ToOutput(std::span<const Vec2> points) {
+  output_.clear();
+  for (Vec2 p : points) output_.push_back(frame_.ToOutput(p));
+  return output_;
+}
+
 void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
   if (points.size() < 3) return;
   if (const auto rect = AxisAlignedRect(points)) {
-    // Rectangle fills take SDL's span path, several times faster than triangles in the software renderer.
+    // Rectangle fills take a span path (SDL's or ours), several times faster than triangles.
     // Edges snap to whole pixels one by one, so rectangles that share an edge meet without a seam.
     const SDL_FPoint topLeft = ToSdl(Vec2(rect->x, rect->w));
     const SDL_FPoint bottomRight = ToSdl(Vec2(rect->z, rect->y));
     const int left = static_cast<int>(std::lround(topLeft.x));
     const int top = static_cast<int>(std::lround(topLeft.y));
-    const SDL_Rect target{left, top, static_cast<int>(std::lround(bottomRight.x)) - left,
-                          static_cast<int>(std::lround(bottomRight.y)) - top};
-    SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
-    SDL_RenderFillRect(renderer_.get(), &target);
+    FillOutputRect({left, top, static_cast<int>(std::lround(bottomRight.x)) - left,
+                    static_cast<int>(std::lround(bottomRight.y)) - top},
+                   color);
+    return;
+  }
+  if (DrawingDirect()) {
+    raster_.FillConvex(ToOutput(points), color);
     return;
   }
   std::vector<SDL_Vertex>& vertices = vertices_;
@@ -332,6 +394,19 @@ void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
 
 void SdlRenderer::FillMesh(std::span<const Vec2> points, std::span<const Color> colors, std::span<const int> indices) {
   if (points.empty() || indices.size() < 3 || colors.size() != points.size()) return;
+  if (DrawingDirect()) {
+    const std::span<const Vec2> output = ToOutput(points);
+    const auto size = static_cast<int>(points.size());
+    const auto valid = [size](int i) { return i >= 0 && i < size; };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const int a = indices[i];
+      const int b = indices[i + 1];
+      const int c = indices[i + 2];
+      if (!valid(a) || !valid(b) || !valid(c)) continue;
+      raster_.FillTriangle(output[a], output[b], output[c], colors[a], colors[b], colors[c]);
+    }
+    return;
+  }
   vertices_.clear();
   for (size_t i = 0; i < points.size(); ++i) vertices_.push_back({ToSdl(points[i]), ToSdlColor(colors[i]), {0.0f, 0.0f}});
   const int count = static_cast<int>(indices.size() - indices.size() % 3);
@@ -348,18 +423,16 @@ void SdlRenderer::StrokePolyline(std::span<const Vec2> points, bool closed, floa
   std::vector<int>& indices = indices_;
   vertices.clear();
   indices.clear();
+  const bool direct = DrawingDirect();
   for (size_t i = 0; i < segments; ++i) {
-    const Vec2 a = points[i];
-    const Vec2 b = points[(i + 1) % n];
-    const Vec2 dir = Mathf::Normalize(b - a);
-    if (dir == Vec2(0.0f)) continue;
-    // Square caps: each segment reaches half the thickness past its ends, which closes the joints.
-    const Vec2 along = dir * half;
-    const Vec2 side(-dir.y * half, dir.x * half);
-    const int base = static_cast<int>(vertices_.size());
-    for (Vec2 p : {a - along + side, b + along + side, b + along - side, a - along - side}) {
-      vertices_.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
+    Vec2 corners[4];
+    if (!SegmentQuad(points[i], points[(i + 1) % n], half, corners)) continue;
+    if (direct) {
+      raster_.FillConvex(ToOutput(corners), color);
+      continue;
     }
+    const int base = static_cast<int>(vertices_.size());
+    for (Vec2 p : corners) vertices_.push_back({ToSdl(p), ToSdlColor(color), {0.0f, 0.0f}});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   if (indices_.empty()) return;
@@ -379,10 +452,12 @@ void SdlRenderer::DrawImage(const ImageDraw& image) {
   const SDL_FPoint topLeft = ToSdl(image.center + Vec2(-image.size.x, image.size.y) * 0.5f);
   const SDL_FRect target{topLeft.x, topLeft.y, image.size.x * fill * scale, image.size.y * scale};
   const SDL_FPoint pivot{image.size.x * scale * 0.5f, image.size.y * scale * 0.5f};  // the whole image's centre
+  raster_.FinishBackground();  // SDL blends over the surface as it stands
   SDL_SetTextureColorMod(texture, image.tint.r, image.tint.g, image.tint.b);
   SDL_SetTextureAlphaMod(texture, image.tint.a);
   SDL_RenderCopyExF(renderer_.get(), texture, &source, &target, -image.degrees, &pivot,
                     image.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  sdlQueued_ = true;
 }
 
 void SdlRenderer::DrawText(const TextDraw& text) {
@@ -397,7 +472,9 @@ void SdlRenderer::DrawText(const TextDraw& text) {
                                                               : anchor.x - w * 0.5f;
   const SDL_FRect target{std::round(left), std::round(anchor.y - h * 0.5f), w, h};  // whole pixels keep glyphs crisp
   SDL_SetTextureAlphaMod(block.texture.get(), static_cast<Uint8>(Mathf::Clamp01(text.alpha) * 255.0f + 0.5f));
+  raster_.FinishBackground();
   SDL_RenderCopyF(renderer_.get(), block.texture.get(), nullptr, &target);
+  sdlQueued_ = true;
 }
 
 Vec2 SdlRenderer::MeasureText(const std::vector<TextRun>& runs, float pixelSize, bool bold) {

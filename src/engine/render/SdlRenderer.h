@@ -1,5 +1,7 @@
 #pragma once
 // SDL2 renderer: a window when a display exists, otherwise a software renderer on an off-screen surface.
+// Off-screen, shapes are filled straight into the surface by a SpanRasterizer (SDL's software triangles cost
+// many times more), while images and text still go through SDL's blitters, in the order drawn.
 // Draws the main camera's view (world renderables by sorting order) and then the screen-space widgets, on a screen
 // of fixed size that is letterboxed into the output: a window resized at will, fullscreen, or of high density is
 // filled as far as the screen's proportions allow, shapes and text drawn at the output's own pixels.
@@ -13,6 +15,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlDeleter.h"
+#include "engine/render/SpanRasterizer.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -96,6 +99,12 @@ class SdlRenderer final : public Renderer, public Painter {
     const Vec2 o = frame_.ToOutput(p);
     return {o.x, o.y};
   }
+  /// Off-screen: true, after SDL has drawn what it was given so far, so that the span rasteriser draws over it.
+  bool DrawingDirect();
+  /// Output pixels, whichever way shapes are drawn.
+  void FillOutputRect(const SDL_Rect& rect, Color color);
+  /// The screen points in output pixels, into output_.
+  std::span<const Vec2> ToOutput(std::span<const Vec2> points);
 
   int width_;
   int height_;
@@ -120,6 +129,9 @@ class SdlRenderer final : public Renderer, public Painter {
   std::vector<Queued> screen_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<Vec2> output_;
+  SpanRasterizer raster_;  ///< off-screen: draws the shapes into surface_
+  bool sdlQueued_ = false;  ///< SDL was given something to draw since it last drew
 };
 
 }  // namespace Engine

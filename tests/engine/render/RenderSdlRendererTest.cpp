@@ -396,6 +396,27 @@ INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlSprite,
                                            SpriteCase{true, Color::White(), kGreen, kRed},
                                            SpriteCase{false, Color{128, 255, 255, 255}, Color{128, 0, 0, 255}, kGreen}));
 
+TEST_F(RenderSdl, ShapesAndImagesKeepTheirOrderWhateverFillsThem) {
+  // Off-screen, shapes are filled straight into the surface while images go through SDL's blitter: one
+  // drawn out of turn shows.
+  Shape({0.0f, 0.0f}, ShapeRenderer::Kind::Rectangle, kBlue, 0).size = Vec2(6.0f, 4.0f);
+  auto& sprite = scene().CreateObject("Sprite").AddComponent<SpriteRenderer>();
+  sprite.sprite = WriteHalvesPng();
+  sprite.size = Vec2(4.0f, 2.0f);
+  sprite.sortingOrder = 1;
+  Shape({1.0f, 0.0f}, ShapeRenderer::Kind::Circle, kBlue, 2).radius = 0.5f;
+  Frame();
+  EXPECT_EQ(At(ScreenOf({-1.0f, 0.0f})), kRed);    // the image over the rectangle
+  EXPECT_EQ(At(ScreenOf({1.0f, 0.0f})), kBlue);    // the circle over the image
+  EXPECT_EQ(At(ScreenOf({1.7f, 0.0f})), kGreen);   // the image beside the circle
+  EXPECT_EQ(At(ScreenOf({0.0f, 1.5f})), kBlue);    // the rectangle beside the image
+  EXPECT_EQ(At(ScreenOf({3.5f, 0.0f})), kBackground);
+  // Without the image the rectangle shows again where it was.
+  sprite.SetEnabled(false);
+  Frame();
+  EXPECT_EQ(At(ScreenOf({-1.0f, 0.0f})), kBlue);
+}
+
 TEST_F(RenderSdl, ImagesLoadOnceAndAMissingOneIsLoggedOnce) {
   const std::string halves = WriteHalvesPng();
   for (int i = 0; i < 3; ++i) {
