@@ -16,9 +16,6 @@ bool AxisAligned(std::span<const Vec2> p) {
   }
   return true;
 }
-
-// A rectangle fill snaps to whole pixels: lines thinner than this stay triangles, which cover partly.
-constexpr float kSolidPixels = 3.0f;
 }  // namespace
 
 void MeshBuilder::Begin(const Projection& projection) {
@@ -60,11 +57,6 @@ int MeshBuilder::AddPoint(Vec2 world, Color color) {
   return static_cast<int>(points_.size() - 1 - runFirst_);
 }
 
-bool MeshBuilder::WideEnough(Vec2 a, Vec2 b) const {
-  const Vec2 size = glm::abs(b - a) * projection_.pixelsPerUnit();
-  return size.x >= kSolidPixels && size.y >= kSolidPixels;
-}
-
 int MeshBuilder::NextPoint() const { return static_cast<int>(points_.size() - runFirst_); }
 
 void MeshBuilder::AddSolid(std::span<const Vec2> corners, Color color) {
@@ -82,7 +74,7 @@ int MeshBuilder::CircleSegments(float radius) const {
 
 void MeshBuilder::AddConvex(std::span<const Vec2> points, Color color) {
   if (points.size() < 3) return;
-  if (AxisAligned(points) && WideEnough(points[0], points[2])) {
+  if (AxisAligned(points)) {
     AddSolid(points, color);
     return;
   }
@@ -100,7 +92,7 @@ void MeshBuilder::AddQuad(const Vec2 (&corners)[4], const Color (&colors)[4]) {
 }
 
 void MeshBuilder::AddRect(Vec2 min, Vec2 max, Color bottom, Color top) {
-  if (bottom == top && WideEnough(min, max)) {
+  if (bottom == top) {
     const Vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
     AddSolid(corners, bottom);
     return;
@@ -110,7 +102,9 @@ void MeshBuilder::AddRect(Vec2 min, Vec2 max, Color bottom, Color top) {
 
 void MeshBuilder::AddDisc(Vec2 center, float radius, Color inner, Color outer) {
   if (!(radius > 0.0f)) return;
-  const int segments = CircleSegments(radius);
+  // A soft light has no edge to show its sides: with five eighths of them its fade stays within two levels
+  // (of 255) of the rounder one, and the software renderer's cost is mostly in the triangles' rows.
+  const int segments = outer.a == 0 ? std::clamp(CircleSegments(radius) * 5 / 8, 12, 64) : CircleSegments(radius);
   const int hub = AddPoint(center, inner);
   for (int i = 0; i < segments; ++i) {
     const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);

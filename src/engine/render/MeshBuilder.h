@@ -1,9 +1,9 @@
 #pragma once
 // Collects coloured triangles in world units and hands them to a Painter in few calls: gradients, soft glows
-// (a colour fading to nothing at the rim) and many small shapes at the cost of one draw. Rectangles of one
-// colour a few pixels across or more go to the painter as rectangles in their place in the order (the
-// software renderer fills those far faster than triangles). Its buffers are kept between frames, so building
-// a frame's mesh allocates nothing once warmed up.
+// (a colour fading to nothing at the rim) and many small shapes at the cost of one draw. Axis-aligned
+// rectangles of one colour go to the painter as rectangles in their place in the order: filled faster than
+// triangles, snapped to whole pixels, and a line thinner than a pixel still shows as one. Its buffers are kept
+// between frames, so building a frame's mesh allocates nothing once warmed up.
 #include <span>
 #include <vector>
 
@@ -42,8 +42,6 @@ class MeshBuilder {
  private:
   /// Adds a point of the current run of triangles; the index is within the run.
   int AddPoint(Vec2 world, Color color);
-  /// Whether a rectangle with opposite corners `a` and `b` is at least a few pixels across both ways.
-  bool WideEnough(Vec2 a, Vec2 b) const;
   /// The index the next point will get.
   int NextPoint() const;
   /// A solid rectangle (four world corners) after what was added so far; the triangles after it start a new run.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -357,13 +358,18 @@ void SdlRenderer::FillConvex(std::span<const Vec2> points, Color color) {
   if (const auto rect = AxisAlignedRect(points)) {
     // Rectangle fills take a span path (SDL's or ours), several times faster than triangles.
     // Edges snap to whole pixels one by one, so rectangles that share an edge meet without a seam.
+    // A side thinner than a pixel keeps the pixel its middle is in, so thin lines never vanish.
     const SDL_FPoint topLeft = ToSdl(Vec2(rect->x, rect->w));
     const SDL_FPoint bottomRight = ToSdl(Vec2(rect->z, rect->y));
-    const int left = static_cast<int>(std::lround(topLeft.x));
-    const int top = static_cast<int>(std::lround(topLeft.y));
-    FillOutputRect({left, top, static_cast<int>(std::lround(bottomRight.x)) - left,
-                    static_cast<int>(std::lround(bottomRight.y)) - top},
-                   color);
+    const auto snap = [](float from, float to) {
+      const auto first = static_cast<int>(std::lround(from));
+      const auto last = static_cast<int>(std::lround(to));
+      if (last > first) return std::pair{first, last - first};
+      return std::pair{static_cast<int>(std::floor((from + to) * 0.5f)), 1};
+    };
+    const auto [left, width] = snap(topLeft.x, bottomRight.x);
+    const auto [top, height] = snap(topLeft.y, bottomRight.y);
+    FillOutputRect({left, top, width, height}, color);
     return;
   }
   if (DrawingDirect()) {

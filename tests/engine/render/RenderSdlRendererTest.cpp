@@ -220,6 +220,32 @@ class GradientBar : public Renderable {
   mutable MeshBuilder mesh_;
 };
 
+// One-colour lines a fraction of a pixel thick, drawn through MeshBuilder, across and down the screen.
+class ThinLines : public Renderable {
+ public:
+  void Draw(Painter& painter, const Projection& projection) const override {
+    mesh_.Begin(projection);
+    const float thin = 0.4f / kPixelsPerUnit;
+    mesh_.AddRect({-3.0f, 1.03f}, {3.0f, 1.03f + thin}, kRed, kRed);
+    mesh_.AddRect({2.07f, -3.0f}, {2.07f + thin, -2.0f}, kGreen, kGreen);
+    mesh_.Draw(painter);
+  }
+
+ private:
+  mutable MeshBuilder mesh_;
+};
+
+TEST_F(RenderSdl, ALineThinnerThanAPixelStillShowsOnePixelThick) {
+  scene().CreateObject("Lines").AddComponent<ThinLines>();
+  Frame();
+  int across = 0;
+  int down = 0;
+  for (int y = 0; y < kHeight; ++y) across += At({kWidth / 2.0f, y + 0.5f}) == kRed;
+  for (int x = 0; x < kWidth; ++x) down += At({x + 0.5f, ScreenOf({0.0f, -2.5f}).y}) == kGreen;
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(down, 1);
+}
+
 TEST_F(RenderSdl, MeshColoursBlendBetweenTheirPoints) {
   scene().CreateObject("Bar").AddComponent<GradientBar>();
   Frame();
