@@ -122,7 +122,7 @@ void Attack::Stop() {
 std::string Attack::Outcome() const {
   std::lock_guard lock(state_->mutex);
   std::string lists;
-  if (kind_ != AttackKind::Flood && state_->attackSeconds > 0) {
+  if (kind_ == AttackKind::Lobby && state_->attackSeconds > 0) {
     char perMember[32];
     std::snprintf(perMember, sizeof perMember, "%.2f", static_cast<double>(state_->listsRead) / kAudience /
                                                             state_->attackSeconds);
