@@ -700,10 +700,10 @@ class Harness {
           "room lists went out faster than the server's rate for them");
   }
 
-  /// A lobby member is queued for its list within one push interval of asking and then waits only for the lists
-  /// ahead of it: at most one per member of each lobby, the lobbies taken in turn, each pass that comes long
-  /// enough after the last sending one of them. It gets at most one list per pass, and the list shows the visible
-  /// rooms of its version as the pass left them, oldest first.
+  /// A lobby member that asked is queued within one push interval and then waits only for the lists ahead of it
+  /// (one per other member at most, the lobbies taken in turn): at most that many passes that come long enough
+  /// after the one before for the budget to cover a list. It gets at most one list per pass, and the list shows
+  /// the visible rooms of its version as the pass left them, oldest first.
   void CheckRoomList(ClientModel& c) {
     const std::string who = "client #" + std::to_string(c.id);
     const double now = core_->ServerTime();
