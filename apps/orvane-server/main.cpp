@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <pthread.h>
 
 #include "base/log/Log.h"
@@ -59,6 +60,14 @@ int main(int argc, char** argv) {
                  "bytes queued to one connection it has not taken before it is dropped as a slow consumer "
                  "(0: no bound)")
       ->capture_default_str();
+  app.add_option("--room-list-bytes-per-second", limits.roomListBytesPerSecond,
+                 "bytes of lobby room lists sent per second, every lobby together; beyond it members get their "
+                 "lists in turn (0: no bound)")
+      ->capture_default_str();
+  app.add_option("--room-list-burst-bytes", limits.roomListBurstBytes,
+                 "bytes of room lists one server pass may send beyond that rate's share (a list goes whole)")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{1}, std::numeric_limits<size_t>::max()));
   app.add_option("--peer-timeout", limits.peerTimeout,
                  "seconds a silent client is kept before it counts as gone")
       ->capture_default_str()

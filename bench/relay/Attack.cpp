@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct Attack::State {
   uint64_t dropped = 0;      ///< attacker connections the server closed
   uint64_t refused = 0;      ///< refusals read
   uint64_t reconnects = 0;
+  uint64_t listsRead = 0;    ///< room lists the audience read while the attack went on
+  double attackStart = 0, attackSeconds = 0;
 };
 
 Attack::Attack(AttackKind kind, uint16_t port) : kind_(kind), port_(port), state_(std::make_unique<State>()) {
@@ -102,11 +105,33 @@ bool Attack::WaitUntilPrepared(double seconds) {
   return state_->prepared;
 }
 
+void Attack::Start() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->attackStart = state_->clock.Now();
+  }
+  attacking_ = true;
+}
+
+void Attack::Stop() {
+  attacking_ = false;
+  std::lock_guard lock(state_->mutex);
+  state_->attackSeconds += state_->clock.Now() - state_->attackStart;
+}
+
 std::string Attack::Outcome() const {
   std::lock_guard lock(state_->mutex);
+  std::string lists;
+  if (kind_ == AttackKind::Lobby && state_->attackSeconds > 0) {
+    char perMember[32];
+    std::snprintf(perMember, sizeof perMember, "%.2f", static_cast<double>(state_->listsRead) / kAudience /
+                                                            state_->attackSeconds);
+    lists = ", " + std::to_string(state_->listsRead) + " room lists read by the " + std::to_string(kAudience) +
+            " lobby members during it (" + perMember + " a second each)";
+  }
   return std::to_string(state_->sent) + " attack requests sent, " + std::to_string(state_->refused) +
          " refusals read, " + std::to_string(state_->dropped) + " attacker connections dropped by the server" +
-         (kind_ == AttackKind::Flood ? ", " + std::to_string(state_->reconnects) + " reconnects" : "");
+         (kind_ == AttackKind::Flood ? ", " + std::to_string(state_->reconnects) + " reconnects" : "") + lists;
 }
 
 void Attack::Run() {
@@ -162,6 +187,9 @@ void Attack::Run() {
       if (id == Msg::Refused::kId) {
         std::lock_guard lock(s.mutex);
         ++s.refused;
+      } else if (id == Msg::RoomList::kId && p->role == Role::Audience && attacking_) {
+        std::lock_guard lock(s.mutex);
+        ++s.listsRead;
       } else if (id == Msg::Welcome::kId && !p->welcomed) {
         p->welcomed = true;
         const std::string own = "attack-" + std::to_string(p->index);

@@ -34,8 +34,8 @@ class Attack {
 
   /// Waits (at most `seconds`) until the set-up is done; false if it was not.
   bool WaitUntilPrepared(double seconds);
-  void Start() { attacking_ = true; }
-  void Stop() { attacking_ = false; }
+  void Start();
+  void Stop();
   /// What the attack did and what the server did to it, for the report.
   std::string Outcome() const;
 

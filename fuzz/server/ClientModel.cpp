@@ -106,6 +106,7 @@ void ClientModel::Apply(const ScriptTransport::Item& item) {
       CHECK(opened, Who() + " got a packet before it was connected");
       CHECK(!closing, Who() + " got a packet after Disconnecting");
       now_ = item.now;
+      if (std::holds_alternative<Msg::RoomList>(*item.message)) step.roomListBytes += item.size;
       Received(*item.message);
       return;
   }
@@ -188,6 +189,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, Msg::RoomList>) {
           CHECK(welcomed && inLobby && !room, what + " outside the lobby");
           listOwedSince.reset();
+          listOwedPasses = 0;
           step.roomLists.push_back(m);
           std::map<std::string, bool> seen;
           for (const auto& info : m.rooms) {
@@ -222,6 +224,7 @@ void ClientModel::Received(const Msg::ServerMessage& message) {
           }
           creation_.reset();
           listOwedSince.reset();
+          listOwedPasses = 0;
           room = std::move(view);
         } else if constexpr (std::is_same_v<M, Msg::PlayerJoined>) {
           CHECK(room && m.player.actor > room->highestActor, what + " with a used actor number");

@@ -66,6 +66,7 @@ struct StepLog {
   std::vector<Net::Msg::PlayerPropsChanged> playerProps;
   std::vector<Net::Msg::TimeResponse> times;
   std::vector<Net::Msg::RoomList> roomLists;
+  size_t roomListBytes = 0;
   std::vector<Net::Msg::Refused> refusals;
   size_t requestsTaken = 0;  ///< requests of this client the server took
   size_t requestsActedOn = 0;  ///< of those, admitted, well-formed, on their channel and in order
@@ -78,6 +79,7 @@ struct StepLog {
     playerProps.clear();
     times.clear();
     roomLists.clear();
+    roomListBytes = 0;
     refusals.clear();
     requestsTaken = 0;
     requestsActedOn = 0;
@@ -124,6 +126,8 @@ class ClientModel {
   double idleSince = 0;  ///< since when it is unused (when it is)
   /// Since when the server owes this client its lobby's room list (it asked, or left a room while in the lobby).
   std::optional<double> listOwedSince;
+  /// Passes, since it has waited a push interval, long enough after the one before for a list to go out.
+  size_t listOwedPasses = 0;
   std::vector<uint8_t> lastPacket;
   Net::Channel lastChannel = Net::Channel::Reliable;
   StepLog step;

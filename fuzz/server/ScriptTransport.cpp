@@ -72,7 +72,7 @@ void ScriptTransport::SendToMany(std::span<const ConnectionId> peers, Channel ch
   for (ConnectionId peer : peers) {
     CHECK(live_.count(peer), "send to #" + std::to_string(peer) + ", which is not connected");
     bytesTo_[peer] += bytes.size();
-    Item item{Item::Kind::Packet, channel, {}, 0, now, message};
+    Item item{Item::Kind::Packet, channel, {}, bytes.size(), now, message};
     items_[peer].push_back(std::move(item));
   }
 }

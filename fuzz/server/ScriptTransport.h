@@ -23,7 +23,7 @@ class ScriptTransport final : public Net::Transport {
     Kind kind;
     Net::Channel channel = Net::Channel::Reliable;
     std::vector<uint8_t> bytes{};  ///< Polled: the request's first bytes
-    size_t size = 0;             ///< Polled: the request's size
+    size_t size = 0;             ///< Polled: the request's size; Packet: the packet's
     double now = 0;              ///< the clock when the server took the event or sent the packet
     std::shared_ptr<const Net::Msg::ServerMessage> message{};  ///< Packet: what the server sent
     /// Opened: connections the server held just before, and of them those from this one's address.

@@ -80,6 +80,8 @@ ServerConfig Config() {
   config.maxConnections = kSlots - 1;
   config.maxConnectionsPerAddress = 3;
   config.idleTimeout = 20.0;
+  config.roomListBytesPerSecond = 256;  // lists wait their turn often
+  config.roomListBurstBytes = 64;
   return config;
 }
 
@@ -518,6 +520,11 @@ class Harness {
       slots_[i]->step.Clear();
     }
     core_->Service();
+    const double now = core_->ServerTime();
+    // Past its debt (at most the largest list sent), the list budget refilled enough for one more list.
+    fullPass_ = (now - lastPass_) * static_cast<double>(config_.roomListBytesPerSecond) >
+                2.0 * static_cast<double>(largestList_);
+    lastPass_ = now;
     CHECK(transport_.InboxEmpty(), "the server left transport events unhandled");
     const size_t polled = transport_.TakePolledCount();
     const size_t most = transport_.TakeMostBytesToOne();
@@ -525,15 +532,19 @@ class Harness {
           std::to_string(most) + " bytes queued to one connection by " + std::to_string(polled) + " requests");
     for (ConnectionId id : unfollowed_) transport_.Forget(id);
     unfollowed_.clear();
+    size_t listBytes = 0;
     for (auto& c : slots_) {
       if (!c) continue;
       for (const auto& item : transport_.Take(c->id)) c->Apply(item);
       c->Settle();
+      listBytes += c->step.roomListBytes;
+      largestList_ = std::max(largestList_, c->step.roomListBytes);
       if (c->room && c->room->createdWith) {
         rules_[*RoomOf(*c)] = WriteRules{c->room->createdWith->first, c->room->createdWith->second};
         c->room->createdWith.reset();
       }
     }
+    CheckRoomListRate(now, listBytes);
     if (queued_ == 1 && requests_.size() == 1) CheckAlone(requests_[0], before);
     requests_.clear();
     queued_ = 0;
@@ -677,13 +688,28 @@ class Harness {
     for (const auto& [id, members] : rooms) CheckRoom(id, members);
   }
 
-  /// A lobby member gets its list within one push interval of asking, at most one per pass, and the list shows
+  /// The server's room lists (to everyone, from the start) go out at its rate for lists, beyond its burst and
+  /// one list: the last list a pass sends may overdraw the budget by its size.
+  void CheckRoomListRate(double now, size_t passBytes) {
+    const double rate = static_cast<double>(config_.roomListBytesPerSecond);
+    // A window may begin just before this pass.
+    lowestListSlack_ = std::min(lowestListSlack_, listBytesSent_ - rate * now);
+    listBytesSent_ += static_cast<double>(passBytes);
+    const double most = static_cast<double>(config_.roomListBurstBytes + largestList_) + 1.0;
+    CHECK(listBytesSent_ - rate * now - lowestListSlack_ <= most,
+          "room lists went out faster than the server's rate for them");
+  }
+
+  /// A lobby member that asked is queued within one push interval and then waits only for the lists ahead of it
+  /// (one per other member at most, the lobbies taken in turn): at most that many passes that come long enough
+  /// after the one before for the budget to cover a list. It gets at most one list per pass, and the list shows
   /// the visible rooms of its version as the pass left them, oldest first.
-  void CheckRoomList(const ClientModel& c) {
+  void CheckRoomList(ClientModel& c) {
     const std::string who = "client #" + std::to_string(c.id);
     const double now = core_->ServerTime();
-    CHECK(!c.listOwedSince || now <= *c.listOwedSince + config_.roomListInterval + 1e-9,
-          who + " has waited longer than a push interval for its room list");
+    if (c.listOwedSince && now > *c.listOwedSince + config_.roomListInterval + 1e-9 && fullPass_) ++c.listOwedPasses;
+    CHECK(c.listOwedPasses <= kSlots * std::size(kVersions),
+          who + " has waited for its room list longer than the lists ahead of it take");
     CHECK(c.step.roomLists.size() <= 1, who + " got more than one room list in a pass");
     if (c.step.roomLists.empty()) return;
     std::vector<RoomInfo> expected;
@@ -797,6 +823,11 @@ class Harness {
   std::vector<Request> requests_;  ///< well-formed requests sent since the last pass
   std::map<RoomId, WriteRules> rules_;  ///< as their creators asked, the latest room of each name
   size_t queued_ = 0;  ///< transport events queued since the last pass
+  double lastPass_ = 0;
+  bool fullPass_ = false;  ///< the list budget refilled by at least one list since the pass before
+  size_t largestList_ = 0;  ///< bytes of the largest room list sent so far
+  double listBytesSent_ = 0;
+  double lowestListSlack_ = 0;  ///< the least of (list bytes sent before a pass - rate × its time)
   bool otherChannel_ = false;
 };
 

@@ -8,26 +8,41 @@ namespace Net {
 
 void Lobby::Ask(ConnectionId id) {
   members_.insert(id);
-  owed_.insert(id);
+  if (!waiting_.count(id)) asked_.insert(id);  // one that waits gets the list as it is when its turn comes
 }
 
 void Lobby::Remove(ConnectionId id) {
   members_.erase(id);
-  owed_.erase(id);
+  asked_.erase(id);
+  waiting_.erase(id);
+  if (waiting_.empty()) queue_.clear();
 }
 
-bool Lobby::TakePush(const Rooms& rooms, std::vector<ConnectionId>& to, std::span<const uint8_t>& list) {
-  to.clear();
-  if (!Owed()) return false;
-  if (stale_) {
-    Encode(rooms);
-    to.assign(members_.begin(), members_.end());
-  } else {
-    to.assign(owed_.begin(), owed_.end());
+bool Lobby::StartPush() {
+  const std::set<ConnectionId>& owed = changed_ ? members_ : asked_;
+  for (ConnectionId id : owed) {
+    if (waiting_.insert(id).second) queue_.push_back(id);
   }
-  owed_.clear();
+  asked_.clear();
+  changed_ = false;
+  return Sending();
+}
+
+bool Lobby::TakeReceivers(const Rooms& rooms, double& budget, std::vector<ConnectionId>& to,
+                          std::span<const uint8_t>& list) {
+  to.clear();
+  if (!Sending()) return false;
+  if (stale_) Encode(rooms);
+  while (budget > 0 && !queue_.empty()) {
+    const ConnectionId id = queue_.front();
+    queue_.pop_front();
+    if (waiting_.erase(id) == 0) continue;  // it went, or got the list from an earlier place in the queue
+    to.push_back(id);
+    budget -= static_cast<double>(list_.size());
+  }
+  if (waiting_.empty()) queue_.clear();
   list = list_;
-  return true;
+  return !to.empty();
 }
 
 void Lobby::Encode(const Rooms& rooms) {

@@ -21,6 +21,13 @@ struct ServerConfig {
   double strikeWindow = 5.0;
   /// Seconds between two room-list pushes to the lobby (changes in between are sent together).
   double roomListInterval = 0.25;
+  /// Bytes of room lists the server sends per second, every lobby together (0: no bound). A push beyond it
+  /// goes out over the following passes, member after member, each the newest list: a lobby whose rooms
+  /// change often costs this much and no more, and no pass holds the sockets long for the rooms' traffic.
+  size_t roomListBytesPerSecond = 8u << 20;
+  /// Bytes of room lists one pass may send beyond the rate's share (a list goes out whole even when larger):
+  /// after a quiet while a list of any size goes at once, and a pass hands the sockets at most about two.
+  size_t roomListBurstBytes = 64u << 10;
   /// Seconds a connection may stay without a handshake before it is dropped.
   double handshakeTimeout = 10.0;
   /// Seconds a handshaken connection may stay in no room and no lobby before it is dropped (0: forever).

@@ -1,5 +1,7 @@
 #include "net/server/ServerCore.h"
 
+#include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -31,6 +33,9 @@ constexpr size_t kSealedEventHeaderBytes = 1 + 4 + 4 + 8 + 2;
 // Matching rooms a random join tries to fit the joiner into.
 constexpr int kRandomJoinTries = 8;
 
+// The most the list budget holds; a byte at least, so a burst of 0 sends one list at a time, not none.
+double RoomListBurst(const ServerConfig& config) { return std::max(1.0, static_cast<double>(config.roomListBurstBytes)); }
+
 std::string AddressText(uint32_t address) {
   if (address == 0) return "an unknown address";
   return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xff) + "." +
@@ -40,7 +45,13 @@ std::string AddressText(uint32_t address) {
 }  // namespace
 
 ServerCore::ServerCore(Transport& transport, const Base::Clock& clock, ServerConfig config, Base::Log& log)
-    : transport_(transport), clock_(clock), config_(config), log_(log), origin_(clock.Now()) {}
+    : transport_(transport),
+      clock_(clock),
+      config_(config),
+      log_(log),
+      origin_(clock.Now()),
+      roomListBudget_(RoomListBurst(config_)),
+      roomListBudgetAt_(0) {}
 
 ServerCore::~ServerCore() = default;
 
@@ -60,9 +71,10 @@ void ServerCore::Service() {
   }
   // Last, so the lists show the rooms as the pass leaves them.
   if (now >= nextRoomListPush_ && !lobbiesOwingLists_.empty()) {
-    PushRoomLists();
+    StartRoomListPushes();
     nextRoomListPush_ = now + config_.roomListInterval;
   }
+  SendRoomLists();
 }
 
 void ServerCore::Shutdown() {
@@ -291,18 +303,42 @@ void ServerCore::LeaveLobbyList(const ClientConnection& c) {
   if (!it->second.Empty()) return;
   lobbies_.erase(it);
   lobbiesOwingLists_.erase(c.version);
+  lobbiesSending_.erase(c.version);
 }
 
-void ServerCore::PushRoomLists() {
-  std::span<const uint8_t> list;
+void ServerCore::StartRoomListPushes() {
   for (const std::string& version : lobbiesOwingLists_) {
-    Lobby& lobby = lobbies_.at(version);
-    const uint64_t encodings = lobby.Encodings();
-    if (!lobby.TakePush(rooms_, receivers_, list)) continue;
-    stats_.roomListsEncoded += lobby.Encodings() - encodings;
-    SendBytes(receivers_, Channel::Reliable, list);
+    if (lobbies_.at(version).StartPush()) lobbiesSending_.insert(version);
   }
   lobbiesOwingLists_.clear();
+}
+
+void ServerCore::SendRoomLists() {
+  if (lobbiesSending_.empty()) return;
+  const double now = ServerTime();
+  if (config_.roomListBytesPerSecond == 0) {
+    roomListBudget_ = std::numeric_limits<double>::infinity();
+  } else if (now > roomListBudgetAt_) {
+    const double rate = static_cast<double>(config_.roomListBytesPerSecond);
+    roomListBudget_ = std::min(RoomListBurst(config_), roomListBudget_ + (now - roomListBudgetAt_) * rate);
+  }
+  roomListBudgetAt_ = now;
+  std::span<const uint8_t> list;
+  auto it = lobbiesSending_.upper_bound(lastLobbySent_);
+  while (roomListBudget_ > 0 && !lobbiesSending_.empty()) {
+    if (it == lobbiesSending_.end()) it = lobbiesSending_.begin();
+    Lobby& lobby = lobbies_.at(*it);
+    const uint64_t encodings = lobby.Encodings();
+    const bool sent = lobby.TakeReceivers(rooms_, roomListBudget_, receivers_, list);
+    if (sent) {
+      stats_.roomListsEncoded += lobby.Encodings() - encodings;
+      stats_.roomListsSent += receivers_.size();
+      stats_.roomListBytesSent += receivers_.size() * list.size();
+      SendBytes(receivers_, Channel::Reliable, list);
+    }
+    lastLobbySent_ = *it;
+    it = sent && lobby.Sending() ? std::next(it) : lobbiesSending_.erase(it);
+  }
 }
 
 // --- Checks -------------------------------------------------------------------------------------------

@@ -119,8 +119,11 @@ class ServerCore {
   void OweRoomList(const ClientConnection& c);
   /// `c` gets no more room lists (it joined a room or went away).
   void LeaveLobbyList(const ClientConnection& c);
-  /// Sends every lobby's list to those owed it, each list encoded at most once.
-  void PushRoomLists();
+  /// Queues, in every lobby that owes its list, the members it is owed to.
+  void StartRoomListPushes();
+  /// Sends the queued members their lobbies' lists as far as the budget for lists allows, lobby after lobby
+  /// in turn; each pass's receivers of a lobby share one packet.
+  void SendRoomLists();
   /// Drops connections without a Hello past the handshake timeout and idle ones past the idle timeout.
   void ExpireConnections();
 
@@ -135,7 +138,11 @@ class ServerCore {
   uint64_t nextRoomSerial_ = 1;
   std::map<std::string, Lobby> lobbies_;      ///< by game version, while they have members
   std::set<std::string> lobbiesOwingLists_;  ///< versions whose lobby may owe someone its list
+  std::set<std::string> lobbiesSending_;     ///< versions whose lobby has members waiting for its list
+  std::string lastLobbySent_;                ///< the version whose lobby was sent to last (taken in turn)
   double nextRoomListPush_ = 0;
+  double roomListBudget_;                    ///< bytes of lists that may go out now
+  double roomListBudgetAt_;
   double nextExpiryCheck_ = 0;
   std::unordered_map<uint32_t, size_t> connectionsPerAddress_;  ///< of the connections taken, known addresses
   double lastConnectionRefusalLog_ = -1e9;

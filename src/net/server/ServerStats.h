@@ -16,6 +16,8 @@ struct ServerStats {
   uint64_t connections = 0; ///< currently connected
   uint64_t rooms = 0;       ///< currently open
   uint64_t roomListsEncoded = 0;  ///< lobby room lists encoded: one per change of a lobby, whatever its size
+  uint64_t roomListsSent = 0;     ///< one per receiver
+  uint64_t roomListBytesSent = 0; ///< their bytes, one list per receiver
 };
 
 }  // namespace Net

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,4 +88,67 @@ TEST(Lobby, AListAskedForInAQuietLobbyComesInTheSamePass) {
   late.client->JoinLobby();
   h.Run(LoopbackHarness::kFrame);
   EXPECT_THAT(late.events.lines, ::testing::IsSupersetOf({"joinedLobby", "roomList 1"}));
+}
+
+TEST(Lobby, ListsGoOutAtTheBudgetsRateMemberAfterMemberAndEachEndsWithTheNewest) {
+  ServerConfig config;
+  config.roomListBytesPerSecond = 512 * 1024;
+  const double rate = static_cast<double>(config.roomListBytesPerSecond);
+  LoopbackHarness h({}, config);
+  // Ten rooms listing a 1000-byte title: a list of about 10 KB, a push to 120 members of about 1.2 MB.
+  RoomOptions titled;
+  titled.props = {{"title", Value(std::string(1000, '-'))}};
+  titled.lobbyKeys = {"title"};
+  for (int i = 0; i < 10; ++i) h.Creator("Host" + std::to_string(i), "r" + std::to_string(i), titled);
+  Peer& writer = h.Joiner("W", "r3");
+  std::vector<Peer*> members;
+  for (int i = 0; i < 120; ++i) members.push_back(&h.Connect("M" + std::to_string(i), "0.1", true));
+  ASSERT_TRUE(h.RunUntil([&] {
+    return std::all_of(members.begin(), members.end(), [](Peer* m) { return m->client->RoomList().size() == 10; });
+  }));
+  for (Peer* m : members) m->events.Take();
+
+  // The bytes of lists each server pass sent (a pass per frame, at the frame's time).
+  std::map<double, size_t> listBytesByPass;
+  size_t listBytes = 0;
+  h.Net().SetPacketHook([&](LoopbackPacket& p) {
+    if (!p.toServer && !p.bytes.empty() && p.bytes[0] == Msg::RoomList::kId) {
+      listBytesByPass[h.Net().Clock().Now()] += p.bytes.size();
+      listBytes = p.bytes.size();
+    }
+    return true;
+  });
+  const uint64_t encodedBefore = h.Server().Stats().roomListsEncoded;
+  const double start = h.Net().Clock().Now();
+
+  // The writer rewrites the title ten times a second for three seconds: every push is owed to everyone.
+  constexpr int kChanges = 30;
+  for (int i = 1; i <= kChanges; ++i) {
+    writer.client->SetRoomProperties({{"title", Value(std::string(1000, static_cast<char>('a' + i % 26)))}});
+    h.Run(0.1);
+  }
+  // Members wait in turn: everyone had a list while it lasted.
+  for (Peer* m : members) EXPECT_GE(ListsSeen(*m), 1u) << m->client->LocalName();
+  const std::string last(1000, static_cast<char>('a' + kChanges % 26));
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        return std::all_of(members.begin(), members.end(),
+                           [&](Peer* m) { return m->client->RoomList()[3].props.at("title") == Value(last); });
+      },
+      5.0));
+  const double elapsed = h.Net().Clock().Now() - start;
+
+  ASSERT_GT(listBytes, 10000u);
+  const double burst = static_cast<double>(Limits::kMaxMessageBytes + listBytes);
+  size_t total = 0;
+  for (const auto& [time, bytes] : listBytesByPass) {
+    EXPECT_LE(static_cast<double>(bytes), burst + rate * LoopbackHarness::kFrame)
+        << "one pass at " << time << " s sent " << bytes << " bytes of lists";
+    total += bytes;
+  }
+  EXPECT_LE(static_cast<double>(total), burst + rate * elapsed);
+  // The budget went to lists, not idle: about a push and a half went out while the writer wrote.
+  EXPECT_GE(static_cast<double>(total), 0.8 * rate * 3.0);
+  // No change was encoded twice.
+  EXPECT_LE(h.Server().Stats().roomListsEncoded - encodedBefore, static_cast<uint64_t>(kChanges));
 }
