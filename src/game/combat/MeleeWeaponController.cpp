@@ -18,7 +18,8 @@ namespace Orvane {
 
 namespace {
 const Engine::Quat kNoRotation(1, 0, 0, 0);
-}
+constexpr double kSwingHitWindow = 0.5;
+}  // namespace
 
 void MeleeWeaponController::Update() { isAttacking = weaponGraphic && weaponGraphic->activeSelf(); }
 
@@ -28,9 +29,12 @@ Engine::Vec2 MeleeWeaponController::BoxCentre(const PlayerController* player) co
   return {at.x + attackRange.x * 0.5f * facing, at.y + attackRangeYOffset};
 }
 
+bool MeleeWeaponController::SwungJustNow() const { return app().time().time - swungAt_ <= kSwingHitWindow; }
+
 void MeleeWeaponController::Attack(bool mine, PlayerController& player) {
   Engine::Application::CurrentLog().Debug("MeleeAttack");
   ourPlayer = &player;
+  swungAt_ = app().time().time;
   if (mine) {
     const std::string attacker = player.OwnName();
     for (Engine::Collider2D* collider : scene().physics().OverlapBoxAll(BoxCentre(ourPlayer), attackRange, 0.0f)) {

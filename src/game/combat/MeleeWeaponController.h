@@ -46,9 +46,16 @@ class MeleeWeaponController : public Engine::Component, public MeleeSettings {
   /// The centre of the damage box of a swing by `player` (facing its horizontal scale).
   Engine::Vec2 BoxCentre(const PlayerController* player) const;
 
+  /// Whether this weapon swung within the last half second: the time a swing's "Hurt" takes to follow its
+  /// "MeleeAttack" on any peer, as both come from the attacker's peer in order.
+  bool SwungJustNow() const;
+
   void Update() override;
   /// One swing, on every peer; `mine` on the peer that controls the attacker, which alone deals the damage.
   void Attack(bool mine, PlayerController& player);
+
+ private:
+  double swungAt_ = -1e9;
 };
 
 }  // namespace Orvane

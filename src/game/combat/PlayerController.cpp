@@ -249,18 +249,22 @@ void PlayerController::DisarmItem() {
 
 // --- Damage --------------------------------------------------------------------------------------------------
 
-std::optional<int> PlayerController::WeaponDamage(int64_t weaponId) const {
+const WeaponDefinition* PlayerController::WeaponOfId(int64_t weaponId) const {
   std::string weapon;
   if (weaponId >= 0) {
     const GameMap* map = ChosenMap();
-    if (!map || weaponId >= static_cast<int64_t>(map->spawnableWeapons.size())) return std::nullopt;
+    if (!map || weaponId >= static_cast<int64_t>(map->spawnableWeapons.size())) return nullptr;
     weapon = map->spawnableWeapons[static_cast<size_t>(weaponId)];
   } else {
     const int64_t character = -weaponId - 1;
-    if (character >= static_cast<int64_t>(characters.size())) return std::nullopt;
+    if (character >= static_cast<int64_t>(characters.size())) return nullptr;
     weapon = characters[static_cast<size_t>(character)].data.startingWeapon;
   }
-  const WeaponDefinition* definition = gm && gm->weapons ? gm->weapons->FindWeapon(weapon) : nullptr;
+  return gm && gm->weapons ? gm->weapons->FindWeapon(weapon) : nullptr;
+}
+
+std::optional<int> PlayerController::WeaponDamage(int64_t weaponId) const {
+  const WeaponDefinition* definition = WeaponOfId(weaponId);
   if (!definition) return std::nullopt;
   return definition->damage;
 }
@@ -283,8 +287,21 @@ void PlayerController::Hurt(std::string fromPlayer, int value, bool gun) {
   SetLookTrigger(transform(), "Hurt");
   if (IsPlayerOurs() && gm->combat.hurtFlash) gm->combat.hurtFlash();
   lastDamageDealer = std::move(fromPlayer);
+  lastDamageWeapon = DamageSource(lastDamageDealer, value, gun);
   // A peer that applied this hit before a health report of ours arrived lost it to the report: report again.
   if (IsMine() && Session(*this).ServerTime() - healthReportedAt_ < kHealthReportCrossing) ReportHealth();
+}
+
+// The attacker's copy says what hit: its gun, or its blade when it swung just now. Its peer sent both the swing
+// and the hit, in order, so every peer's copy is in the same state when the hit arrives.
+std::string PlayerController::DamageSource(const std::string& attackerName, int value, bool gun) const {
+  const PlayerController* attacker = gm ? gm->GetPlayerControllerOfPlayer(attackerName) : nullptr;
+  if (gun) {
+    if (attacker && attacker->curWeapon) return attacker->originalWeapon;
+    const WeaponDefinition* weapon = WeaponOfId(value);
+    return weapon ? weapon->name : "";
+  }
+  return attacker && attacker->meleeWeapon && attacker->meleeWeapon->SwungJustNow() ? "melee" : "a blast";
 }
 
 void PlayerController::UpdateOthers(int curHealth) { health = curHealth; }

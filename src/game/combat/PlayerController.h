@@ -35,6 +35,7 @@ class MovementController;
 class NetworkView;
 class Weapon;
 struct PlayerInput;
+struct WeaponDefinition;
 
 class PlayerController : public Engine::Component, public StateObserver, public RoomCallbacks {
  public:
@@ -124,6 +125,8 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   float curMultikillDelay = 1.0f;
   /// Display name of whoever hurt this combatant last (its own after dead-zone damage).
   std::string lastDamageDealer;
+  /// What dealt that damage, for the kill feed: a gun's name, "melee", or "a blast" (grenades, rockets).
+  std::string lastDamageWeapon;
   /// Animation state; moving and isFalling are streamed.
   bool moving = false;
   bool isFalling = false;
@@ -148,8 +151,12 @@ class PlayerController : public Engine::Component, public StateObserver, public 
   void WearCurrentLook();
   /// The owner's display name, or the last one known once the owner has left.
   std::string OwnName() const;
+  /// The weapon a weapon id names; none when the id or the weapon is unknown.
+  const WeaponDefinition* WeaponOfId(int64_t weaponId) const;
   /// Damage of the weapon a weapon id names; none when the id or the weapon is unknown.
   std::optional<int> WeaponDamage(int64_t weaponId) const;
+  /// What a "Hurt" from `attackerName` hit with (see lastDamageWeapon).
+  std::string DamageSource(const std::string& attackerName, int value, bool gun) const;
 
   // --- Lifecycle -------------------------------------------------------------------------------------------
   void Awake() override;

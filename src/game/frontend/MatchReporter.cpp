@@ -5,7 +5,6 @@
 #include "base/log/OneLine.h"
 
 #include "engine/core/Object.h"
-#include "game/combat/MeleeWeaponController.h"
 #include "game/combat/PlayerController.h"
 #include "game/frontend/KillFeedListener.h"
 #include "game/match/GameManager.h"
@@ -18,11 +17,9 @@ namespace P = MatchProtocol;
 
 std::string MatchReporter::KillLine(GameManager& gm, const std::string& dying, const std::string& killer) {
   if (killer == dying) return dying + " died in the dead zone";
+  // The dying copy's own record of its last hit: a guess from the killer's state now would differ per peer.
   std::string weapon;
-  if (const PlayerController* combatant = gm.GetPlayerControllerOfPlayer(killer)) {
-    const bool swinging = combatant->meleeWeapon && combatant->meleeWeapon->isAttacking;
-    weapon = swinging || !combatant->curWeapon ? "melee" : combatant->originalWeapon;
-  }
+  if (const PlayerController* victim = gm.GetPlayerControllerOfPlayer(dying)) weapon = victim->lastDamageWeapon;
   return killer + " killed " + dying + (weapon.empty() ? "" : " with " + weapon);
 }
 

@@ -11,6 +11,7 @@
 #include "game/combat/CombatFixture.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Weapon.h"
+#include "game/frontend/MatchReporter.h"
 #include "game/match/GameManager.h"
 
 namespace Orvane {
@@ -46,8 +47,8 @@ TEST(FightScenario, ShotsUntilADeathGiveOneKillOneDeathOneAnnouncementOneRemoval
   std::vector<std::vector<std::string>> feeds(2);
   std::vector<int> removals(2, 0);
   for (size_t p = 0; p < 2; ++p) {
-    f.gm(p).hooks.someoneKilledSomeone = [&feeds, p](const std::string& dying, const std::string& killer) {
-      feeds[p].push_back(dying + " by " + killer);
+    f.gm(p).hooks.someoneKilledSomeone = [&f, &feeds, p](const std::string& dying, const std::string& killer) {
+      feeds[p].push_back(MatchReporter::KillLine(f.gm(p), dying, killer));
     };
     f.Combatant(p, "Ann")->object().AddComponent<Departures>().count = &removals[p];
   }
@@ -87,7 +88,7 @@ TEST(FightScenario, ShotsUntilADeathGiveOneKillOneDeathOneAnnouncementOneRemoval
     EXPECT_EQ(f.PropertyOf(p, "Bo", "kills"), 1);
     EXPECT_EQ(f.PropertyOf(p, "Bo", "deaths"), 0);
     EXPECT_EQ(f.PropertyOf(p, "Ann", "kills"), 0);
-    EXPECT_EQ(feeds[p], (std::vector<std::string>{"Ann by Bo"}));
+    EXPECT_EQ(feeds[p], (std::vector<std::string>{"Bo killed Ann with Pistol"}));
     EXPECT_EQ(removals[p], 1);
     EXPECT_EQ(f.gm(p).playerControllers.size(), 1u);
   }
@@ -135,6 +136,7 @@ TEST(FightScenario, AGrenadeBlowsUpAtTheSamePlaceOnBothScreensAndHurtsTheSameCom
   EXPECT_EQ(onAnn.at("Ann"), before.at("Ann")) << "a human's grenade spares its thrower";
   EXPECT_LT(onAnn.at("Bo"), before.at("Bo"));
   EXPECT_LT(onAnn.at("Rex"), before.at("Rex"));
+  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Combatant(p, "Bo")->lastDamageWeapon, "a blast") << "peer " << p;
   EXPECT_EQ(f.Combatant(0, "Ann")->curGrenadeCount, grenades - 1) << "one grenade spent by its thrower";
 }
 

@@ -51,6 +51,7 @@ TEST_F(MeleeSwings, TwoAttackersFacingEachOtherInRangeBothHitAndNeitherHitsItsel
     EXPECT_EQ(f.Combatant(p, "Bo")->health, bo - damage) << "peer " << p;
     EXPECT_EQ(f.Combatant(p, "Ann")->lastDamageDealer, "Bo");
     EXPECT_EQ(f.Combatant(p, "Bo")->lastDamageDealer, "Ann");
+    EXPECT_EQ(f.Combatant(p, "Bo")->lastDamageWeapon, "melee") << "peer " << p;
   }
   EXPECT_EQ(Hurts("Ann"), 1);
   EXPECT_EQ(Hurts("Bo"), 1);
