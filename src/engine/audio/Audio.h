@@ -41,7 +41,10 @@ class NullAudio final : public Audio {
   ClipId Load(const std::string& path) override {
     if (path.empty()) return 0;
     auto [it, added] = clips_.try_emplace(path, static_cast<ClipId>(clips_.size()) + 1);
-    if (added) paths_.push_back(path);
+    if (added) {
+      paths_.push_back(path);
+      counts_.push_back(0);
+    }
     return it->second;
   }
   void PlayOneShot(ClipId clip, float, float) override { Count(clip); }
@@ -59,16 +62,25 @@ class NullAudio final : public Audio {
   bool audible() const override { return false; }
   /// The path of the clip started last; empty before the first.
   const std::string& lastPlayed() const { return lastPlayed_; }
+  /// How many times the clip at `path` was started.
+  int playedCount(const std::string& path) const {
+    const auto it = clips_.find(path);
+    return it == clips_.end() ? 0 : counts_[static_cast<size_t>(it->second - 1)];
+  }
 
  private:
   void Count(ClipId clip) {
     if (clip == 0) return;
     ++played_;
-    if (clip > 0 && clip <= static_cast<ClipId>(paths_.size())) lastPlayed_ = paths_[static_cast<size_t>(clip - 1)];
+    if (clip > 0 && clip <= static_cast<ClipId>(paths_.size())) {
+      lastPlayed_ = paths_[static_cast<size_t>(clip - 1)];
+      ++counts_[static_cast<size_t>(clip - 1)];
+    }
   }
 
   std::unordered_map<std::string, ClipId> clips_;
   std::vector<std::string> paths_;  ///< clip id - 1
+  std::vector<int> counts_;         ///< starts per clip, by clip id - 1
   std::unordered_set<VoiceId> looping_;
   VoiceId lastVoice_ = 0;
   int played_ = 0;

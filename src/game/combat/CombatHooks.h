@@ -19,7 +19,7 @@ struct PowerUpGift {
 };
 
 /// The moments of the fight that make a sound.
-enum class CombatSound { Shot, DryClick, Impact, Blast, GrenadeBounce, GrenadeBlast, MeleeSwing };
+enum class CombatSound { Shot, DryClick, Impact, Blast, GrenadeBounce, GrenadeBlast, MeleeSwing, MeleeHit };
 
 struct CombatHooks {
   /// What the named power-up gives; none for one it does not know (the pickup changes nothing).

@@ -104,7 +104,8 @@ void GrenadeController::Explode() {
   exploded_ = true;
   const Engine::Vec3 at = transform().position();
   if (Engine::Object* blast = explosionEffect.empty() ? nullptr : scene().Instantiate(explosionEffect, at, kNoRotation)) {
-    if (const auto* effect = blast->GetComponent<TimedEffect>()) {
+    if (auto* effect = blast->GetComponent<TimedEffect>()) {
+      effect->PlaySound();
       SoundEffects::Tell(CombatSound::GrenadeBlast, effect->sound(), at);
     }
   }

@@ -35,6 +35,7 @@ void MeleeWeaponController::Attack(bool mine, PlayerController& player) {
   Engine::Application::CurrentLog().Debug("MeleeAttack");
   ourPlayer = &player;
   swungAt_ = app().time().time;
+  bool struck = false;
   if (mine) {
     const std::string attacker = player.OwnName();
     for (Engine::Collider2D* collider : scene().physics().OverlapBoxAll(BoxCentre(ourPlayer), attackRange, 0.0f)) {
@@ -45,6 +46,7 @@ void MeleeWeaponController::Attack(bool mine, PlayerController& player) {
         view->RPC(MatchProtocol::kHurt, Net::RpcTarget::All, {attacker, int32_t{damage}, false});
       }
       if (player.pooler) player.pooler->Spawn("BodyHit", victim->transform().position(), kNoRotation);
+      struck = true;
     }
   }
   if (animator) animator->Play(kAttackState);
@@ -52,6 +54,12 @@ void MeleeWeaponController::Attack(bool mine, PlayerController& player) {
   const std::string swing = SoundEffects::Pick(app(), attackSFX);
   SoundEffects::PlayOnce(aus, swing);
   SoundEffects::Tell(CombatSound::MeleeSwing, swing, transform().position());
+  // Once per swing however many it caught: only this peer knows of the hits, as only it shows them.
+  if (struck) {
+    const std::string hit = SoundEffects::Pick(app(), hitSFX);
+    SoundEffects::PlayOnce(aus, hit);
+    SoundEffects::Tell(CombatSound::MeleeHit, hit, transform().position());
+  }
 }
 
 }  // namespace Orvane

@@ -1,6 +1,7 @@
 #pragma once
 // A combatant's melee attack, on its melee object: one swing is a box check in front of the attacker on the peer
-// that controls it, which reports each combatant in the box with "Hurt"; every peer plays the swing and its sound.
+// that controls it, which reports each combatant in the box with "Hurt" and sounds the hit; every peer plays the swing
+// and its sound.
 // The combatant's gauge (filled at attackSpeed) decides when it may swing.
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct MeleeSettings {
   /// Height of the box centre above the melee object.
   float attackRangeYOffset = 0.0f;
   std::vector<std::string> attackSFX;
+  /// One is played on the attacker's peer for a swing that hurt someone.
+  std::vector<std::string> hitSFX;
 };
 
 class MeleeWeaponController : public Engine::Component, public MeleeSettings {

@@ -163,8 +163,9 @@ void Projectile::CheckHit() {
 
   if (explosionRadius > 0.0f) {
     if (thisIsMine) Explode();
-    const Engine::Object* blast = SpawnEffect(explosionVFX, hit.point, kNoRotation);
-    if (const auto* effect = blast ? blast->GetComponent<TimedEffect>() : nullptr) {
+    Engine::Object* blast = SpawnEffect(explosionVFX, hit.point, kNoRotation);
+    if (auto* effect = blast ? blast->GetComponent<TimedEffect>() : nullptr) {
+      effect->PlaySound();
       SoundEffects::Tell(CombatSound::Blast, effect->sound(), Engine::Vec3(hit.point, 0.0f));
     }
     destroyNow = true;

@@ -34,8 +34,9 @@ void Weapon::Awake() {
 
 void Weapon::Update() {
   const float dt = app().time().deltaTime;
-  const bool menuShown = gm && gm->combat.isMenuShown && gm->combat.isMenuShown();
-  if (owner && gm && !gm->isGameOver && !menuShown && owner->IsMine()) {
+  // The pause menu is the local player's: the bots this peer runs fight on behind it.
+  const bool paused = owner && gm && gm->combat.isMenuShown && gm->combat.isMenuShown() && owner->IsPlayerOurs();
+  if (owner && gm && !gm->isGameOver && !paused && owner->IsMine()) {
     if (curFR < 1.0f) curFR += dt * rateOfFire;
     if (!owner->shooting) {
       if (curAmmo <= 0) curAmmo = 0;

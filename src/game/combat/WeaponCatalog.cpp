@@ -119,7 +119,8 @@ bool ReadMelee(const Json& j, MeleeDefinition& m, std::string& error, const std:
   return ReadOptional(j, "damage", m.damage, error, at) && ReadOptional(j, "attackSpeed", m.attackSpeed, error, at) &&
          ReadVec2Field(j, "attackRange", m.attackRange, error, at) &&
          ReadOptional(j, "attackRangeYOffset", m.attackRangeYOffset, error, at) &&
-         ReadOptional(j, "attackSFX", m.attackSFX, error, at) && ReadVec2Field(j, "position", m.position, error, at) &&
+         ReadOptional(j, "attackSFX", m.attackSFX, error, at) && ReadOptional(j, "hitSFX", m.hitSFX, error, at) &&
+         ReadVec2Field(j, "position", m.position, error, at) &&
          ReadOptional(j, "animator", m.animator, error, at) && ReadOptional(j, "swingArc", m.swingArc, error, at) &&
          LookNode::ReadAll(j, "graphic", m.graphic, error, at);
 }

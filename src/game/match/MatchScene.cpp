@@ -119,7 +119,7 @@ void AddPooler(Engine::Scene& scene) {
 }
 
 // The item spawner with the settings of the match file's "itemSpawner" section and the power-up list; the
-// combatants learn what a power-up gives from it.
+// combatants learn what a power-up gives, and how its taking sounds, from it.
 void AddItemSpawner(Engine::Scene& scene, GameManager& manager, const Json* settings) {
   auto& spawner = scene.CreateObject("ItemSpawner").AddComponent<ItemSpawner>();
   spawner.gm = &manager;
@@ -137,6 +137,10 @@ void AddItemSpawner(Engine::Scene& scene, GameManager& manager, const Json* sett
     const PowerUp* found = spawner.FindPowerUp(name);
     if (!found) return std::nullopt;
     return found->gift();
+  };
+  manager.combat.powerUpSound = [&spawner](const std::string& name) {
+    const PowerUp* found = spawner.FindPowerUp(name);
+    return found ? found->pickUpSound : std::string();
   };
 }
 

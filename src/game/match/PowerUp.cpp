@@ -26,7 +26,8 @@ std::optional<std::vector<PowerUp>> PowerUp::ParseList(const std::string& json, 
       return JsonData::ReadOptional(entry, field, out, error, context);
     };
     if (!read("name", p.name) || !read("icon", p.icon) || !read("iconColor", color) ||
-        !read("pickUpEffect", p.pickUpEffect) || !read("addedHealth", p.addedHealth) ||
+        !read("pickUpEffect", p.pickUpEffect) || !read("pickUpSound", p.pickUpSound) ||
+        !read("addedHealth", p.addedHealth) ||
         !read("addedHealthkit", p.addedHealthkit) || !read("addedGrenade", p.addedGrenade) ||
         !read("fullRefillAmmo", p.fullRefillAmmo)) {
       return false;

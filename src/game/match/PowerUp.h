@@ -19,6 +19,8 @@ struct PowerUp {
   Engine::Color iconColor = Engine::Color::White();
   /// Template of the effect created where it is taken; empty for none.
   std::string pickUpEffect;
+  /// Sound of its taking; empty: the receiver's own power-up sound.
+  std::string pickUpSound;
   /// Kept with the definition; a power-up always gives exactly one health kit, whatever these say.
   int addedHealth = 0;
   int addedHealthkit = 0;

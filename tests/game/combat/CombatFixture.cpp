@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -13,6 +14,7 @@
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponCatalog.h"
 #include "game/match/GameManager.h"
+#include "game/session/GameAudio.h"
 #include "game/session/NetworkView.h"
 #include "game/session/ObjectPooler.h"
 #include "game/session/StoredKeys.h"
@@ -146,6 +148,15 @@ int CombatFixture::CallsOf(size_t index, const std::string& name, const std::str
   PlayerController* combatant = Combatant(index, name);
   CallCounter* counter = combatant ? combatant->object().GetComponent<CallCounter>() : nullptr;
   return counter ? counter->calls[method] : 0;
+}
+
+int CombatFixture::Played(size_t index, const std::string& name) {
+  const auto& device = dynamic_cast<const Engine::NullAudio&>(peer(index).audio());
+  const std::vector<std::string>* variants = peer(index).gameAudio().bank().Variants(name);
+  if (!variants) return device.playedCount(name);
+  int played = 0;
+  for (const std::string& variant : *variants) played += device.playedCount(variant);
+  return played;
 }
 
 int CombatFixture::PropertyOf(size_t index, const std::string& name, const char* key) {

@@ -104,6 +104,8 @@ class CombatFixture {
   int CallsOf(size_t index, const std::string& name, const std::string& method);
   /// How many "Jumped" calls the pads of peer `index`'s shown map received.
   int JumpedOn(size_t index);
+  /// How many times peer `index`'s device was asked to play the sound `name` (any variant of a group's name).
+  int Played(size_t index, const std::string& name);
   /// An int property of the participant named `name` in peer `index`'s match list; -1 when it is not listed.
   int PropertyOf(size_t index, const std::string& name, const char* key);
 

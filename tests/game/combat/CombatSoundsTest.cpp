@@ -1,9 +1,12 @@
 // The fight as it is heard: each action of a combatant sounds its own effect, through the game audio, on the
 // peers that show it; footsteps come from the run animation; the local player's thrusters loop while it rises;
-// its own kills and death have their sounds; and with "Sound" off none of it plays.
+// its own kills and death have their sounds; blasts sound their explosion and each power-up its own taking;
+// and with "Sound" off none of it plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "game/combat/MovementController.h"
 #include "game/combat/PlayerController.h"
 #include "game/match/GameManager.h"
+#include "game/match/GameMap.h"
+#include "game/match/PowerUp.h"
 #include "game/session/StoredKeys.h"
 
 namespace Orvane {
@@ -219,6 +224,45 @@ TEST_F(CombatSounds, TheLocalPlayersKillAndDeathHaveTheirSounds) {
   f.Step(30);
   EXPECT_EQ(own.Heard(), "kill");
   EXPECT_EQ(other.Heard(), "die");
+}
+
+// A rocket's blast and a grenade's sound their own explosion, on every peer that shows them.
+TEST_F(CombatSounds, BlastsSoundTheirExplosionOnEveryPeerThatShowsThem) {
+  const int before[] = {f.Played(0, "explosion"), f.Played(1, "explosion")};
+  for (size_t p = 0; p < 2; ++p) ASSERT_NE(f.Launch(p, "Ann", "Rocket", {-6.0f, -6.0f}, 0.0f, 30.0f), nullptr);
+  f.Step(30);  // into the low wall at x -1
+  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Played(p, "explosion"), before[p] + 1) << "rocket, peer " << p;
+
+  ann->curGrenadeCount = 1;
+  f.controls(0).input.grenadePressed = true;
+  f.Step(4 * 60);  // past its fuse
+  for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Played(p, "explosion"), before[p] + 2) << "grenade, peer " << p;
+}
+
+// The match's power-ups as shipped, each taken once: what sounds is the power-up's own pickup sound.
+TEST(CombatSoundsOfPowerUps, EachPowerUpSoundsItsOwnPickUpSoundOnEveryPeer) {
+  CombatFixture f(2);
+  for (size_t p = 0; p < 2; ++p) f.peer(p).prefs().SetInt(StoredKeys::kSound, 1);
+  ASSERT_TRUE(f.Start(kHumans));
+  std::string error;
+  const auto shipped = PowerUp::LoadList(PowerUp::DefaultFile(), error);
+  ASSERT_TRUE(shipped) << error;
+  const GameMap* map = f.gm(0).ChosenMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_GE(map->spawnablePowerUps.size(), 2u);
+  std::set<std::string> sounds;
+  for (size_t i = 0; i < map->spawnablePowerUps.size(); ++i) {
+    const std::string& name = map->spawnablePowerUps[i];
+    SCOPED_TRACE(name);
+    const auto found = std::find_if(shipped->begin(), shipped->end(), [&](const PowerUp& p) { return p.name == name; });
+    ASSERT_NE(found, shipped->end());
+    const std::string& sound = found->pickUpSound;
+    EXPECT_TRUE(sounds.insert(sound).second) << "each has a sound of its own: " << sound;
+    const int before[] = {f.Played(0, sound), f.Played(1, sound)};
+    f.Call(0, "Ann", "ReceivePowerUp", Net::RpcTarget::AllViaServer, {static_cast<int32_t>(i), int32_t{-1}});
+    f.Step(20);
+    for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Played(p, sound), before[p] + 1) << "peer " << p;
+  }
 }
 
 }  // namespace

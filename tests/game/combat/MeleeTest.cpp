@@ -1,6 +1,6 @@
 // Melee: two attackers facing each other in range both hit, an attacker never hits itself, the box reaches
 // forward in the facing direction, invulnerable combatants are skipped, and a swing on a peer that does not
-// control the attacker only shows: it sends nothing.
+// control the attacker only shows: it sends nothing. A swing that hits sounds the hit where it was decided.
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
@@ -8,6 +8,7 @@
 #include "game/combat/MeleeWeaponController.h"
 #include "game/combat/PlayerController.h"
 #include "game/session/MatchProtocol.h"
+#include "game/session/StoredKeys.h"
 
 namespace Orvane {
 namespace {
@@ -84,6 +85,33 @@ TEST_F(MeleeSwings, ASwingOnAPeerThatDoesNotControlTheAttackerOnlyShows) {
   EXPECT_FALSE(annOnBo.meleeWeapon->isAttacking) << "and goes when the swing has played";
   EXPECT_EQ(f.CallsOf(1, "Bo", MatchProtocol::kHurt), 0);
   EXPECT_EQ(Hurts("Bo"), 0);
+}
+
+// The attacker's peer alone knows of the hit; each copy hears the swing, and the victim's peer the hurt.
+TEST_F(MeleeSwings, AHitSoundsOnceOnTheAttackersPeerAndAMissNotAtAll) {
+  const auto played = [&](size_t peer, const std::string& name) { return f.Played(peer, name); };
+  for (size_t p = 0; p < 2; ++p) f.peer(p).prefs().SetInt(StoredKeys::kSound, 1);
+  const std::vector<std::string> hit = f.Combatant(0, "Ann")->meleeWeapon->hitSFX;
+  ASSERT_EQ(hit.size(), 1u);
+  const std::vector<std::string> swing = f.Combatant(0, "Ann")->meleeWeapon->attackSFX;
+  ASSERT_EQ(swing.size(), 1u);
+  ASSERT_NE(hit[0], swing[0]);
+
+  Swing(0, "Ann");
+  f.Step(20);
+  ASSERT_EQ(Hurts("Bo"), 1);
+  EXPECT_EQ(played(0, hit[0]), 1);
+  EXPECT_EQ(played(1, hit[0]), 0);
+  EXPECT_EQ(played(0, swing[0]), 1);
+  EXPECT_EQ(played(1, swing[0]), 1);
+
+  f.controls(0).input.aimPoint = Engine::Vec2(-30.0f, kStanding);  // away from Bo: a swing at the air
+  f.Step(5);
+  Swing(0, "Ann");
+  f.Step(20);
+  EXPECT_EQ(Hurts("Bo"), 1);
+  EXPECT_EQ(played(0, swing[0]), 2);
+  EXPECT_EQ(played(0, hit[0]), 1) << "a miss makes no hit sound";
 }
 
 TEST_F(MeleeSwings, TheGunIsHiddenWhileTheBladeShows) {

@@ -1,12 +1,13 @@
 // The match's pause menu on a player's peer, in a match with two bots: the key "Pause" (Escape, a gamepad's
 // Start) opens and closes it and the combatant stands meanwhile; the keys and a pad move the mark and press it;
 // clicks work its buttons; Sound and Music switch the stored preferences; on the on-screen controls only their
-// pause button opens it; Leave match goes back to the main menu.
+// pause button opens it; Leave match goes back to the main menu; every press clicks, once, after its effect.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -171,6 +172,31 @@ TEST_F(PauseMenuTest, ClicksWorkItsButtons) {
   Click(Item::Resume);
   EXPECT_FALSE(menu_->isMenuShown());
   EXPECT_FALSE(ann_->shooting) << "the clicks went to the menu, not to the gun";
+}
+
+// After its effect: switching the sound off is not heard, switching it on is.
+TEST_F(PauseMenuTest, EveryPressClicksOnceAfterItsEffect) {
+  Start();
+  const auto clicks = [&] {
+    return dynamic_cast<const Engine::NullAudio&>(match_.peer(0).audio()).playedCount(PauseMenu::kClickSound);
+  };
+  const int before = clicks();
+  Tap(Key::Escape);
+  EXPECT_EQ(clicks(), before) << "opening is no press";
+  Click(Item::Music);
+  EXPECT_EQ(clicks(), before + 1);
+  Click(Item::Sound);
+  ASSERT_EQ(Stored(StoredKeys::kSound), 0);
+  EXPECT_EQ(clicks(), before + 1) << "the sound went off before the click";
+  Tap(Key::Down);
+  Tap(Key::Down);
+  ASSERT_EQ(menu_->marked(), Item::Sound);
+  Tap(Key::Return);
+  ASSERT_EQ(Stored(StoredKeys::kSound), 1);
+  EXPECT_EQ(clicks(), before + 2) << "a press by key clicks as a click does";
+  Click(Item::Resume);
+  EXPECT_FALSE(menu_->isMenuShown());
+  EXPECT_EQ(clicks(), before + 3);
 }
 
 TEST_F(PauseMenuTest, OnTheOnScreenControlsOnlyTheirPauseButtonOpensIt) {
