@@ -1,13 +1,15 @@
 #include "game/combat/FightDump.h"
 
 #include <map>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/combat/GrenadeController.h"
 #include "game/combat/GrenadeFlightSync.h"
 #include "game/combat/Projectile.h"
-#include "game/combat/TimedEffect.h"
+#include "game/combat/WeaponCatalog.h"
+#include "game/fx/EffectLife.h"
 
 namespace Orvane {
 
@@ -38,7 +40,10 @@ void FightDump::AddToDump(Json& match) const {
                         {"exploded", grenade->exploded()}});
   }
   std::map<std::string, int> showing;
-  for (const TimedEffect* effect : scene().FindObjectsOfType<TimedEffect>()) ++showing[effect->object().name()];
+  for (const EffectLife* effect : scene().FindObjectsOfType<EffectLife>()) {
+    const std::string& name = effect->object().name();
+    if (weapons && weapons->FindEffect(name)) ++showing[name];
+  }
   Json& effects = match["effects"] = Json::object();
   for (const auto& [name, count] : showing) effects[name] = count;
 }

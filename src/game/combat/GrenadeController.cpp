@@ -13,7 +13,7 @@
 #include "game/combat/GrenadeFlightSync.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/SoundEffects.h"
-#include "game/combat/TimedEffect.h"
+#include "game/fx/EffectLife.h"
 #include "game/match/GameManager.h"
 #include "game/session/GameApplication.h"
 #include "game/session/MatchProtocol.h"
@@ -104,7 +104,7 @@ void GrenadeController::Explode() {
   exploded_ = true;
   const Engine::Vec3 at = transform().position();
   if (Engine::Object* blast = explosionEffect.empty() ? nullptr : scene().Instantiate(explosionEffect, at, kNoRotation)) {
-    if (auto* effect = blast->GetComponent<TimedEffect>()) {
+    if (auto* effect = blast->GetComponent<EffectLife>()) {
       effect->PlaySound();
       SoundEffects::Tell(CombatSound::GrenadeBlast, effect->sound(), at);
     }

@@ -9,7 +9,7 @@
 #include "game/combat/Blast.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/SoundEffects.h"
-#include "game/combat/TimedEffect.h"
+#include "game/fx/EffectLife.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameMap.h"
 #include "game/session/MatchProtocol.h"
@@ -164,7 +164,7 @@ void Projectile::CheckHit() {
   if (explosionRadius > 0.0f) {
     if (thisIsMine) Explode();
     Engine::Object* blast = SpawnEffect(explosionVFX, hit.point, kNoRotation);
-    if (auto* effect = blast ? blast->GetComponent<TimedEffect>() : nullptr) {
+    if (auto* effect = blast ? blast->GetComponent<EffectLife>() : nullptr) {
       effect->PlaySound();
       SoundEffects::Tell(CombatSound::Blast, effect->sound(), Engine::Vec3(hit.point, 0.0f));
     }
@@ -193,9 +193,9 @@ void Projectile::CheckHit() {
 
 void Projectile::ObstacleHit(const Engine::RaycastHit2D& hit) {
   if (Engine::Object* effect = SpawnEffect(obstacleHitVFX, hit.point, FacingRotation())) {
-    if (auto* timed = effect->GetComponent<TimedEffect>()) {
-      timed->PlaySound();
-      SoundEffects::Tell(CombatSound::Impact, timed->sound(), Engine::Vec3(hit.point, 0.0f));
+    if (auto* life = effect->GetComponent<EffectLife>()) {
+      life->PlaySound();
+      SoundEffects::Tell(CombatSound::Impact, life->sound(), Engine::Vec3(hit.point, 0.0f));
     }
     effect->transform().SetLocalScale({transform().localScale().x, 1.0f, 1.0f});
   }

@@ -93,10 +93,15 @@ bool ReadProjectile(const Json& j, ProjectileDefinition& p, std::string& error, 
 }
 
 bool ReadEffect(const Json& j, EffectDefinition& e, std::string& error, const std::string& at) {
-  return ReadOptional(j, "lifetime", e.lifetime, error, at) &&
-         ReadOptional(j, "destroyWhenDone", e.destroyWhenDone, error, at) &&
-         ReadOptional(j, "grow", e.grow, error, at) && ReadOptional(j, "fade", e.fade, error, at) &&
-         ReadOptional(j, "sound", e.sound, error, at) && LookNode::ReadAll(j, "graphic", e.graphic, error, at);
+  bool destroyWhenDone = false;
+  if (!ReadOptional(j, "lifetime", e.life.duration, error, at) ||
+      !ReadOptional(j, "destroyWhenDone", destroyWhenDone, error, at) ||
+      !ReadOptional(j, "grow", e.life.scaleTo, error, at) || !ReadOptional(j, "fade", e.life.fade, error, at) ||
+      !ReadOptional(j, "sound", e.sound, error, at) || !LookNode::ReadAll(j, "graphic", e.graphic, error, at)) {
+    return false;
+  }
+  if (destroyWhenDone) e.life.end = EffectLifeSettings::End::Destroy;
+  return true;
 }
 
 bool ReadGrenade(const Json& j, GrenadeDefinition& g, std::string& error, const std::string& at) {
@@ -227,8 +232,8 @@ void BuildProjectile(const ProjectileDefinition& d, Engine::Object& root) {
 
 void BuildEffect(const EffectDefinition& d, Engine::Object& root) {
   BuildLook(root, d.graphic);
-  auto& effect = root.AddComponent<TimedEffect>();
-  static_cast<TimedEffectSettings&>(effect) = d;
+  auto& effect = root.AddComponent<EffectLife>();
+  static_cast<EffectLifeSettings&>(effect) = d.life;
   if (!d.sound.empty()) {
     effect.aus = &root.AddComponent<Engine::AudioSource>();
     effect.aus->clip = d.sound;

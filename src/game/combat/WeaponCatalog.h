@@ -13,8 +13,8 @@
 #include "game/combat/GrenadeController.h"
 #include "game/combat/MeleeWeaponController.h"
 #include "game/combat/Projectile.h"
-#include "game/combat/TimedEffect.h"
 #include "game/combat/Weapon.h"
+#include "game/fx/EffectLife.h"
 #include "game/fx/LookNode.h"
 #include "game/ui/DamagePopup.h"
 
@@ -43,8 +43,11 @@ struct ProjectileDefinition : ProjectileSettings {
   std::vector<LookNode> trail;
 };
 
-struct EffectDefinition : TimedEffectSettings {
+struct EffectDefinition {
   std::string name;
+  /// Set by "lifetime", "grow" (its scale at the end, from 1), "fade" and "destroyWhenDone" (for an effect made
+  /// as a copy; a pooled one deactivates, back to its pool); it grows steadily.
+  EffectLifeSettings life{.duration = 0.3f, .easeOut = false};
   /// The effect's own sound, played when its user asks (an obstacle hit); empty for none.
   std::string sound;
   std::vector<LookNode> graphic;

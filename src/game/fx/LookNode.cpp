@@ -144,14 +144,16 @@ bool ReadMotion(const Json& json, LookMotion& motion, std::string& error, const 
   return true;
 }
 
-bool ReadLife(const Json& json, LookLife& life, std::string& error, const std::string& context) {
+bool ReadLife(const Json& json, EffectLifeSettings& life, std::string& error, const std::string& context) {
+  bool hold = false;
   if (!ReadOptional(json, "duration", life.duration, error, context) ||
       !ReadOptional(json, "scaleFrom", life.scaleFrom, error, context) ||
       !ReadOptional(json, "scaleTo", life.scaleTo, error, context) ||
       !ReadOptional(json, "fadeFrom", life.fadeFrom, error, context) ||
-      !ReadOptional(json, "hold", life.hold, error, context)) {
+      !ReadOptional(json, "hold", hold, error, context)) {
     return false;
   }
+  if (hold) life.end = EffectLifeSettings::End::Hold;
   if (!(life.duration > 0.0f) || life.fadeFrom < 0.0f || life.fadeFrom > 1.0f) {
     error = context + ": the duration must be positive and fadeFrom within 0..1";
     return false;
@@ -257,14 +259,7 @@ void LookNode::Dress(Engine::Object& object, const BuiltFn& built) const {
     moving.pulsePeriod = motion->pulsePeriod;
     moving.roll = motion->roll;
   }
-  if (life) {
-    auto& living = object.AddComponent<EffectLife>();
-    living.duration = life->duration;
-    living.scaleFrom = life->scaleFrom;
-    living.scaleTo = life->scaleTo;
-    living.fadeFrom = life->fadeFrom;
-    living.hold = life->hold;
-  }
+  if (life) static_cast<EffectLifeSettings&>(object.AddComponent<EffectLife>()) = *life;
   if (built) built(object, *this);
   object.SetActive(active);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One object of a drawn hierarchy as content: where it sits and what it draws (a flat shape, a soft glow,
-// particles, a streak behind it), how it moves by itself (Motion) and, for a short-lived effect, how it lives (EffectLife). The
-// combatant's children, the effects, the weapons' looks and the maps' scenery are all written this way.
+// particles, a streak behind it), how it moves by itself (Motion) and, for a short-lived effect, how it lives
+// (EffectLife). The combatant's children, the effects, the weapons' looks and the maps' scenery are all written
+// this way.
 //
 //   {"name": "Flame", "position": [0, -1], "rotation": 0, "scale": [1, 1], "active": true,
 //    "shape": {"kind": "polygon", "points": [[0, 0], [1, 0], [0, 1]], "color": "#FFB347D0", "sortingOrder": 4},
@@ -21,6 +22,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/fx/EffectLife.h"
 #include "game/session/JsonData.h"
 
 namespace Engine {
@@ -80,15 +82,6 @@ struct LookMotion {
   float roll = 0.0f;
 };
 
-/// The life of a short effect (EffectLife).
-struct LookLife {
-  float duration = 0.5f;
-  float scaleFrom = 1.0f;
-  float scaleTo = 1.0f;
-  float fadeFrom = 0.0f;
-  bool hold = false;
-};
-
 struct LookNode {
   std::string name;
   Engine::Vec2 position{0.0f};
@@ -102,7 +95,8 @@ struct LookNode {
   std::optional<LookParticles> particles;
   std::optional<LookTrail> trail;
   std::optional<LookMotion> motion;
-  std::optional<LookLife> life;
+  /// The life of a short effect; "hold" is its End::Hold.
+  std::optional<EffectLifeSettings> life;
   std::vector<LookNode> children;
 
   /// Reads one node; on a fault returns false with `error` naming the node and field after `context`.

@@ -194,7 +194,7 @@ void MatchScene::Build(Engine::Scene& scene, const std::shared_ptr<const WeaponC
   AddItemSpawner(scene, manager, section("itemSpawner"));
   AddCameraRig(scene, manager, section("camera"));
   AddPooler(scene);
-  scene.CreateObject("FightDump").AddComponent<FightDump>();
+  scene.CreateObject("FightDump").AddComponent<FightDump>().weapons = weapons;
   manager.controlsManager =
       &ControlsLayout::BuildFromFile(scene, ControlsLayout::DefaultFile(), manager.useMobileControls).manager;
   managerObject.AddComponent<MovementRelease>().gm = &manager;

@@ -13,7 +13,7 @@
 #include "game/combat/CombatFixture.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Projectile.h"
-#include "game/combat/TimedEffect.h"
+#include "game/fx/EffectLife.h"
 #include "game/match/GameManager.h"
 #include "game/session/MatchProtocol.h"
 #include "game/session/Tags.h"
@@ -48,7 +48,7 @@ Engine::Object& AddBox(CombatFixture& f, size_t index, const char* tag, Engine::
 
 int ActiveEffects(CombatFixture& f, size_t index, const std::string& name) {
   int count = 0;
-  for (const TimedEffect* effect : f.peer(index).scene().FindObjectsOfType<TimedEffect>()) {
+  for (const EffectLife* effect : f.peer(index).scene().FindObjectsOfType<EffectLife>()) {
     if (effect->object().name() == name) ++count;
   }
   return count;
