@@ -11,7 +11,7 @@
 
 namespace Orvane::Testing {
 
-OffscreenView::OffscreenView(int width, int height) : width_(width), height_(height) {
+OffscreenView::OffscreenView(int width, int height, Engine::Color background) : width_(width), height_(height) {
   Engine::SdlRendererOptions offscreen;
   offscreen.width = width;
   offscreen.height = height;
@@ -25,7 +25,7 @@ OffscreenView::OffscreenView(int width, int height) : width_(width), height_(hei
   app_ = std::make_unique<Engine::Application>(std::move(options));
   Engine::Application::Scope scope(*app_);
   camera_ = &app_->scene().CreateObject("Main Camera").AddComponent<Engine::Camera>();
-  camera_->backgroundColor = kBackground;
+  camera_->backgroundColor = background;
 }
 
 OffscreenView::~OffscreenView() = default;
@@ -43,6 +43,16 @@ Engine::Color OffscreenView::At(Engine::Vec2 world) const {
   if (!renderer_) return {};
   const Engine::Vec2 p = camera_->ProjectionFor(width_, height_).WorldToScreen(world);
   return renderer_->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+std::vector<Engine::Color> OffscreenView::Frame() const {
+  std::vector<Engine::Color> pixels;
+  if (!renderer_) return pixels;
+  pixels.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) pixels.push_back(renderer_->ReadPixel(x, y));
+  }
+  return pixels;
 }
 
 bool OffscreenView::SaveIfAsked(const std::string& name) const {

@@ -3,6 +3,7 @@
 // (a renderer, a drawn hierarchy) without a match around them. Frames tick on a fixed 60 Hz clock.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/math/Mathf.h"
@@ -21,7 +22,7 @@ class OffscreenView {
   static constexpr double kFrame = 1.0 / 60.0;
   static constexpr Engine::Color kBackground{10, 12, 22, 255};
 
-  OffscreenView(int width, int height);
+  OffscreenView(int width, int height, Engine::Color background = kBackground);
   ~OffscreenView();
 
   Engine::Application& app() { return *app_; }
@@ -30,6 +31,8 @@ class OffscreenView {
   void View(Engine::Vec2 center, float halfHeight, int frames = 1);
   /// The last frame's pixel at a world point.
   Engine::Color At(Engine::Vec2 world) const;
+  /// The last frame's pixels, row by row.
+  std::vector<Engine::Color> Frame() const;
   /// Writes the last frame when ORVANE_LOOK_DIR names a folder; true when written or not asked for.
   bool SaveIfAsked(const std::string& name) const;
 

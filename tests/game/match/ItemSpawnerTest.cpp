@@ -34,7 +34,6 @@ namespace P = MatchProtocol;
 using Testing::CombatFixture;
 
 const std::vector<std::string> kHumans{"Ann", "Bo"};
-constexpr int kFrames = 900;
 // The first map (Foundry): weapon point 2 always offers the Sniper; point 1 offers any weapon.
 constexpr int kFixedPoint = 2;
 constexpr int kOpenPoint = 1;

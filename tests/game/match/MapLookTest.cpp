@@ -3,15 +3,13 @@
 // moves by itself. With ORVANE_LOOK_DIR set, each map's frame is saved as a PNG.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Camera.h"
-#include "engine/render/SdlRenderer.h"
+#include "game/harness/OffscreenView.h"
 #include "game/match/GameMap.h"
 #include "game/match/JumpPadLook.h"
 #include "game/match/MapData.h"
@@ -26,7 +24,6 @@ using Engine::Vec2;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-constexpr double kFrame = 1.0 / 60.0;
 
 int Brightness(Color c) { return c.r + c.g + c.b; }
 
@@ -39,54 +36,17 @@ MapData LoadMap(const std::string& name) {
 
 class MapLook : public ::testing::Test {
  protected:
-  MapLook() {
-    Engine::SdlRendererOptions offscreen;
-    offscreen.width = kWidth;
-    offscreen.height = kHeight;
-    offscreen.offscreen = true;
-    offscreen.keepFrames = true;
-    auto renderer = Engine::SdlRenderer::Create(offscreen);
-    renderer_ = renderer.get();
-    Engine::ApplicationOptions options;
-    options.renderer = std::move(renderer);
-    options.input = std::make_unique<Engine::NullInputBackend>();
-    app_ = std::make_unique<Engine::Application>(std::move(options));
-    Engine::Application::Scope scope(*app_);
-    camera_ = &app_->scene().CreateObject("Main Camera").AddComponent<Engine::Camera>();
-    camera_->backgroundColor = {0, 0, 0, 255};
-  }
-
-  /// Frames `halfHeight` world units around `center` and draws `frames` frames.
-  void View(Vec2 center, float halfHeight, int frames = 1) {
-    Engine::Application::Scope scope(*app_);
-    camera_->transform().SetPosition({center.x, center.y, 0.0f});
-    camera_->orthographicSize = halfHeight;
-    for (int i = 0; i < frames; ++i) app_->Tick(kFrame);
-  }
-  Color At(Vec2 world) const {
-    const Vec2 p = camera_->ProjectionFor(kWidth, kHeight).WorldToScreen(world);
-    return renderer_->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  }
-  std::vector<Color> Frame() const {
-    std::vector<Color> pixels;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) pixels.push_back(renderer_->ReadPixel(x, y));
-    }
-    return pixels;
-  }
-  void SaveIfAsked(const std::string& name) const {
-    if (const char* dir = std::getenv("ORVANE_LOOK_DIR"); dir && *dir) {
-      EXPECT_TRUE(renderer_->SavePng(std::filesystem::path(dir) / name));
-    }
-  }
+  void View(Vec2 center, float halfHeight, int frames = 1) { view_.View(center, halfHeight, frames); }
+  Color At(Vec2 world) const { return view_.At(world); }
+  std::vector<Color> Frame() const { return view_.Frame(); }
+  void SaveIfAsked(const std::string& name) const { EXPECT_TRUE(view_.SaveIfAsked(name)); }
   GameMap& Build(const MapData& data) {
-    Engine::Application::Scope scope(*app_);
-    return GameMap::Build(app_->scene(), data);
+    Engine::Application::Scope scope(app());
+    return GameMap::Build(app().scene(), data);
   }
+  Engine::Application& app() { return view_.app(); }
 
-  Engine::SdlRenderer* renderer_ = nullptr;
-  std::unique_ptr<Engine::Application> app_;
-  Engine::Camera* camera_ = nullptr;
+  Testing::OffscreenView view_{kWidth, kHeight, Color{0, 0, 0, 255}};
 };
 
 TEST_F(MapLook, EveryMapHasItsOwnSkySceneryAndBlocks) {
@@ -110,7 +70,7 @@ TEST_F(MapLook, EveryMapHasItsOwnSkySceneryAndBlocks) {
       EXPECT_GT(Brightness(At(edge)), Brightness(At(edge - Vec2(0.0f, block.size.y * 0.5f)))) << block.center.x;
       EXPECT_GT(Brightness(At(edge)), Brightness(At(edge + Vec2(0.0f, 0.6f)))) << block.center.x;
     }
-    Engine::Application::Scope scope(*app_);
+    Engine::Application::Scope scope(app());
     map.object().SetActive(false);
   }
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -132,8 +92,8 @@ TEST_F(MapLook, SceneryFartherAwaySlidesLessAsTheViewMoves) {
     SCOPED_TRACE(c.depth);
     Engine::Object* object = nullptr;
     {
-      Engine::Application::Scope scope(*app_);
-      object = &app_->scene().CreateObject("Layer");
+      Engine::Application::Scope scope(app());
+      object = &app().scene().CreateObject("Layer");
       auto& layer = object->AddComponent<SceneryLayer>();
       layer.depth = c.depth;
       layer.AddRect({-0.25f, -5.0f}, {0.25f, 5.0f}, {255, 255, 255, 255});
@@ -149,8 +109,8 @@ TEST_F(MapLook, SceneryFartherAwaySlidesLessAsTheViewMoves) {
     const float after = columnAt({4.0f, 0.0f});
     EXPECT_NEAR(before, 0.0f, 0.1f);
     EXPECT_NEAR(after - before, 4.0f * c.depth, 0.15f) << "in world terms the layer follows the view by depth";
-    Engine::Application::Scope scope(*app_);
-    app_->scene().Destroy(*object);
+    Engine::Application::Scope scope(app());
+    app().scene().Destroy(*object);
   }
 }
 
@@ -180,7 +140,7 @@ TEST_F(MapLook, AJumpPadFlaresWhenItLaunchesSomeone) {
   View(pad.center + Vec2(0.0f, 0.5f), 2.0f, 2);
   const Vec2 beside = pad.center + Vec2(pad.size.x * 0.5f + 0.5f, 0.1f);
   const int calm = Brightness(At(beside));
-  Engine::Application::Scope scope(*app_);
+  Engine::Application::Scope scope(app());
   JumpPadLook* look = map.transform().Find("JumpPad0")->object().GetComponent<JumpPadLook>();
   ASSERT_NE(look, nullptr);
   look->Jumped();
