@@ -2,8 +2,8 @@
 // with set-up only) against N whose component uses all three, ticked headless; the same scene drawn by the
 // software renderer off-screen; and loading a scene of N objects built from a template that reads its rig and
 // state machine from data. Reports the time per frame (or load) and the heap allocations per frame (expected 0
-// once warmed up). Delayed calls that fall due every frame, and bodies at rest in contact and in triggers, are
-// measured on their own.
+// once warmed up). Delayed calls that fall due every frame, bodies at rest in contact and in triggers, and
+// objects waiting inactive in a pool are measured on their own.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -105,6 +105,21 @@ void BM_FrameWithPhases(benchmark::State& state) {
   RunFrames(state, app);
 }
 
+// A pool's worth of objects made and put away at once (as the match's pools do), beside 100 live ones: the
+// frame should cost what the live ones cost, however many wait.
+void BM_FrameWithPooledObjects(benchmark::State& state) {
+  Engine::Application app;
+  Engine::Application::Scope scope(app);
+  Populate(app.scene(), 100, true);
+  for (int i = 0; i < state.range(0); ++i) {
+    Engine::Object& o = app.scene().CreateObject("Pooled");
+    o.AddComponent<Spinner>();
+    o.AddComponent<Engine::ShapeRenderer>();
+    o.SetActive(false);
+  }
+  RunFrames(state, app);
+}
+
 // The same scene drawn by the software renderer on a small off-screen surface, so that rasterising the pixels
 // does not hide the cost of walking and sorting the scene.
 void BM_FrameRendered(benchmark::State& state) {
@@ -203,6 +218,7 @@ void BM_SceneLoad(benchmark::State& state) {
 
 BENCHMARK(BM_FrameWithoutPhases)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithPhases)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithPooledObjects)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithBodies)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithDelayedCalls)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameRendered)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

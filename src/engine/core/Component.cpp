@@ -34,6 +34,9 @@ void Component::HandleActivation(bool active) {
       scene().QueueStart(*this);
       Awake();
       if (tornDown_ || !object_->activeInHierarchy()) return;
+    } else if (!started_) {
+      // It left the start queue while it could not run.
+      scene().QueueStart(*this);
     }
     if (enabled_ && !enableReported_) {
       enableReported_ = true;

@@ -140,8 +140,9 @@ void Scene::ForEachRunnable(const PhaseList& phase, F&& f) {
 }
 
 void Scene::RunPendingStarts() {
-  // The batch and the waiting list swap buffers with the queue, so that their room is kept between frames.
-  startWaiting_.clear();
+  // The batch swaps buffers with the queue, so that their room is kept between frames. A component that
+  // cannot start yet (disabled, or on an inactive object such as a pooled one) leaves the queue: it is
+  // queued again when it is enabled or its object activated, so idle pools cost nothing here.
   int passes = 0;
   while (!pendingStart_.empty() && passes++ < kMaxPhasePasses) {
     startBatch_.clear();
@@ -149,16 +150,11 @@ void Scene::RunPendingStarts() {
     for (size_t i = 0; i < startBatch_.size(); ++i) {
       Component* component = startBatch_[i];
       if (component->tornDown_ || component->started_) continue;
-      if (component->enabled_ && component->object().activeInHierarchy()) {
-        component->started_ = true;
-        component->Start();
-      } else {
-        startWaiting_.push_back(component);
-      }
+      if (!component->enabled_ || !component->object().activeInHierarchy()) continue;
+      component->started_ = true;
+      component->Start();
     }
   }
-  pendingStart_.insert(pendingStart_.end(), startWaiting_.begin(), startWaiting_.end());
-  startWaiting_.clear();
 }
 
 void Scene::RunFixedUpdate() {

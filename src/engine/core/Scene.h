@@ -120,7 +120,6 @@ class Scene {
   std::vector<Component*> runnable_;
   int phaseDepth_ = 0;
   std::vector<Component*> startBatch_;
-  std::vector<Component*> startWaiting_;
   std::vector<std::weak_ptr<Object>> destroyBatch_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;

@@ -112,6 +112,37 @@ TEST(Lifecycle, DisabledComponentStartsOnlyOnceEnabled) {
   EXPECT_EQ(journal.back(), "a.LateUpdate");
 }
 
+// A pool makes its objects and puts them away before their first frame: each starts when it is first used,
+// however long it waited, and once only.
+TEST(Lifecycle, ObjectPutAwayBeforeItsFirstFrameStartsWhenFirstUsed) {
+  std::vector<std::string> journal;  // outlives the application, whose unload still reports
+  Application app;
+  Application::Scope scope(app);
+  Object& pooled = app.scene().CreateObject("pooled");
+  auto& recorder = pooled.AddComponent<Recorder>(journal, "p");
+  pooled.SetActive(false);
+  for (int i = 0; i < 5; ++i) app.Tick(0.0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+
+  recorder.SetEnabled(false);
+  pooled.SetActive(true);
+  app.Tick(0.0);
+  EXPECT_TRUE(Only(journal, "p.Start").empty()) << "a disabled component does not start with its object";
+  pooled.SetActive(false);
+  recorder.SetEnabled(true);
+  app.Tick(0.0);
+  EXPECT_TRUE(Only(journal, "p.Start").empty()) << "nor an enabled one on an inactive object";
+
+  journal.clear();
+  pooled.SetActive(true);
+  app.Tick(0.0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+  pooled.SetActive(false);
+  pooled.SetActive(true);
+  app.Tick(0.0);
+  EXPECT_EQ(Only(journal, "p.Start").size(), 1u);
+}
+
 // Creates an object from its own per-frame call, and destroys another.
 class Spawner : public Component {
  public:
