@@ -63,14 +63,17 @@ bool ReadKillData(const Json& root, std::vector<KillData>& out, std::string& err
   return true;
 }
 
+// The match file as a JSON object, parsed once per process; nothing (with `error`) when it is unusable.
+std::optional<Json> LoadMatchFile(std::string& error) {
+  return JsonData::LoadFile(MatchScene::DefaultFile(), error, JsonData::ParseObject);
+}
+
 // The bot template named by the match file; empty when the file or the field is unusable (the scene logs it).
 std::string ReadAiTemplate() {
   std::string error;
-  const auto text = JsonData::ReadFile(MatchScene::DefaultFile(), error);
-  if (!text) return {};
-  const Json root = Json::parse(*text, nullptr, false);
-  if (!root.is_object() || !root.contains("AITemplate") || !root["AITemplate"].is_string()) return {};
-  return root["AITemplate"].get<std::string>();
+  const auto root = LoadMatchFile(error);
+  if (!root || !root->contains("AITemplate") || !(*root)["AITemplate"].is_string()) return {};
+  return (*root)["AITemplate"].get<std::string>();
 }
 
 // The match camera rig, at the centre of the map the stored "Map" shows (the first when that names none), with
@@ -148,11 +151,8 @@ void AddItemSpawner(Engine::Scene& scene, GameManager& manager, const Json* sett
 
 std::filesystem::path MatchScene::DefaultFile() { return DataPaths::Root() / "match.json"; }
 
-bool MatchScene::ParseSettings(const std::string& json, GameManager& manager, std::vector<std::string>& mapFiles,
-                               std::string& error) {
-  const std::optional<Json> parsed = JsonData::ParseObject(json, error);
-  if (!parsed) return false;
-  const Json& root = *parsed;
+bool MatchScene::ReadSettings(const Json& root, GameManager& manager, std::vector<std::string>& mapFiles,
+                              std::string& error) {
   return ReadOptional(root, "AITemplate", manager.AITemplate, error) && ReadOptional(root, "maps", mapFiles, error) &&
          ReadOptional(root, "useMobileControls", manager.useMobileControls, error) &&
          ReadOptional(root, "invulnerabilityDuration", manager.invulnerabilityDuration, error) &&
@@ -176,8 +176,8 @@ void MatchScene::Build(Engine::Scene& scene, const std::shared_ptr<const WeaponC
 
   std::vector<std::string> mapFiles;
   std::string error;
-  const auto text = JsonData::ReadFile(DefaultFile(), error);
-  if (!text || !ParseSettings(*text, manager, mapFiles, error)) {
+  const std::optional<Json> settings = LoadMatchFile(error);
+  if (!settings || !ReadSettings(*settings, manager, mapFiles, error)) {
     Engine::Application::CurrentLog().Error("Match settings ", DefaultFile().string(), ": ", error);
   }
   for (const std::string& file : mapFiles) {
@@ -187,7 +187,6 @@ void MatchScene::Build(Engine::Scene& scene, const std::shared_ptr<const WeaponC
     manager.maps.push_back(map ? &GameMap::Build(scene, *map, static_cast<int>(manager.maps.size())) : nullptr);
   }
   DamageCircleSc::Build(scene);
-  const std::optional<Json> settings = text ? JsonData::ParseObject(*text, error) : std::nullopt;
   const auto section = [&](const char* name) {
     return settings && settings->contains(name) ? &(*settings)[name] : nullptr;
   };

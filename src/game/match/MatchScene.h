@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/session/JsonData.h"
+
 namespace Engine {
 class Scene;
 }
@@ -25,10 +27,11 @@ class MatchScene {
   /// Builds the scene; its match manager reads weapon damage from `weapons` (none: every weapon hit is lost).
   static void Build(Engine::Scene& scene, const std::shared_ptr<const WeaponCatalog>& weapons);
 
-  /// Applies the settings of a match file to `manager` and returns the map files it lists, in order (relative
-  /// to the data folder). On a fault returns false with `error` naming the field; `manager` may be half set.
-  static bool ParseSettings(const std::string& json, GameManager& manager, std::vector<std::string>& mapFiles,
-                            std::string& error);
+  /// Applies the settings of a match file's object to `manager` and returns the map files it lists, in order
+  /// (relative to the data folder). On a fault returns false with `error` naming the field; `manager` may be
+  /// half set.
+  static bool ReadSettings(const JsonData::Json& root, GameManager& manager, std::vector<std::string>& mapFiles,
+                           std::string& error);
   static std::filesystem::path DefaultFile();
 };
 

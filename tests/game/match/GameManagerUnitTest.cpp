@@ -183,7 +183,8 @@ TEST(MatchSettings, MissingFieldsKeepTheirDefaultsAndWrongTypesAreNamed) {
   GameManager& manager = app.scene().CreateObject("m").AddComponent<GameManager>();
   std::vector<std::string> maps;
   std::string error;
-  ASSERT_TRUE(MatchScene::ParseSettings(R"({"AITemplate": "Bot", "maps": ["a.json"]})", manager, maps, error));
+  const auto good = JsonData::ParseObject(R"({"AITemplate": "Bot", "maps": ["a.json"]})", error);
+  ASSERT_TRUE(good && MatchScene::ReadSettings(*good, manager, maps, error)) << error;
   EXPECT_EQ(manager.AITemplate, "Bot");
   EXPECT_EQ(maps, (std::vector<std::string>{"a.json"}));
   EXPECT_EQ(manager.invulnerabilityDuration, 3.0f);
@@ -200,7 +201,8 @@ TEST(MatchSettings, MissingFieldsKeepTheirDefaultsAndWrongTypesAreNamed) {
                          Bad{R"({"multiKillMessages": {}})", "multiKillMessages"}, Bad{"[1]", "object"},
                          Bad{"{", "JSON"}}) {
     error.clear();
-    EXPECT_FALSE(MatchScene::ParseSettings(bad.json, manager, maps, error)) << bad.json;
+    const auto root = JsonData::ParseObject(bad.json, error);
+    EXPECT_FALSE(root && MatchScene::ReadSettings(*root, manager, maps, error)) << bad.json;
     EXPECT_NE(error.find(bad.mentions), std::string::npos) << bad.json << " -> " << error;
   }
 }
