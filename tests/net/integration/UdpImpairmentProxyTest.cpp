@@ -32,6 +32,9 @@ class Socket {
  public:
   Socket() {
     fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // The proxy forwards a delayed run in one burst: room for it while this thread waits for the CPU.
+    const int bytes = 4 * 1024 * 1024;
+    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     sockaddr_in address = To(0);
     socklen_t length = sizeof address;
     if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -76,6 +79,20 @@ class Socket {
     received.text.assign(buffer, static_cast<size_t>(n));
     received.at = Clock::now();
     return received;
+  }
+  /// Everything that arrives until `done(received so far)` holds and then `quiet` seconds pass without a
+  /// datagram (at most `seconds` in all).
+  template <class Done>
+  std::vector<Received> DrainUntil(Done done, double quiet, double seconds) {
+    std::vector<Received> all;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline && !done(all.size())) {
+      if (auto received = Receive(0.05)) all.push_back(std::move(*received));
+    }
+    for (Received& late : Drain(quiet, std::chrono::duration<double>(deadline - Clock::now()).count())) {
+      all.push_back(std::move(late));
+    }
+    return all;
   }
   /// Everything that arrives until `quiet` seconds pass without a datagram (at most `seconds` in all).
   std::vector<Received> Drain(double quiet, double seconds) {
@@ -155,7 +172,15 @@ TEST(UdpImpairmentProxy, DelaysDropsAndDuplicatesAsTold) {
     sentAt.push_back(Clock::now());
     client.SendTo(proxy.Port(), std::to_string(i));
   }
-  const auto arrivals = server.Drain(0.3, 5.0);
+  // Until the proxy has passed on all it was given and all of that came in: a busy machine may hold up either
+  // thread for longer than any quiet spell.
+  const auto forwardedAll = [&proxy](size_t arrived) {
+    const UdpImpairmentProxy::Counts c = proxy.ToServer();
+    const bool allPassedOn = c.received == static_cast<uint64_t>(kSent) &&
+                             c.sent == c.received - c.dropped + c.duplicated;
+    return allPassedOn && arrived >= c.sent;
+  };
+  const auto arrivals = server.DrainUntil(forwardedAll, 0.3, 10.0);
   proxy.Stop();
   const UdpImpairmentProxy::Counts counts = proxy.ToServer();
 
@@ -204,7 +229,8 @@ TEST(UdpImpairmentProxy, JitterAndHoldingBackLetDatagramsOvertakeEachOtherButLos
     if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     server.SendTo(hello->from, std::to_string(i));
   }
-  const auto arrivals = client.Drain(0.3, 5.0);
+  const auto allCame = [](size_t arrived) { return arrived >= static_cast<size_t>(kSent); };
+  const auto arrivals = client.DrainUntil(allCame, 0.3, 10.0);
   proxy.Stop();
 
   ASSERT_EQ(arrivals.size(), static_cast<size_t>(kSent));
