@@ -68,7 +68,8 @@ WeaponPickup* AIController::nearestWeapon() const {
   return Alive(nearestWeaponObject_) ? nearestWeapon_ : nullptr;
 }
 
-GameManager* AIController::manager() const { return player ? player->gm : GameManager::instance(); }
+// The combatant learns its match manager at its start, after this brain's set-up has asked for the map.
+GameManager* AIController::manager() const { return player && player->gm ? player->gm : GameManager::instance(); }
 
 bool AIController::IsOwn(const Engine::Collider2D& collider) const {
   return &collider.transform().root() == &transform().root();
