@@ -1,8 +1,8 @@
 #pragma once
 // The game's drawn effects as content (data/effects.json): each a named template built from a look (shapes,
-// glows, particles, their motion and life), such as the landing puff "LandDust" the pools copy, the muzzle
-// flash, hits, explosions and the health kit's closing burst. Every effect is registered as an object template
-// of its name.
+// glows, particles, their motion and life), such as the landing puff "LandDust" the pools copy, the health kit's
+// closing burst and the pickups' glows; the fight's (the muzzle flash, hits, blasts) are data/weapons.json's.
+// Every effect is registered as an object template of its name.
 //
 //   {"effects": [{"name": "LandDust", "life": {"duration": 0.8}, "children": [...]}, ...]}
 #include <filesystem>

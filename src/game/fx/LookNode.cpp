@@ -69,7 +69,8 @@ bool ReadShape(const Json& json, LookShape& shape, std::string& error, const std
 
 bool ReadGlow(const Json& json, LookGlow& glow, std::string& error, const std::string& context) {
   return ReadOptional(json, "radius", glow.radius, error, context) &&
-         ReadOptional(json, "ring", glow.ring, error, context) && ReadOptional(json, "core", glow.core, error, context) &&
+         ReadOptional(json, "ring", glow.ring, error, context) &&
+         ReadOptional(json, "core", glow.core, error, context) &&
          ReadColor(json, "color", glow.color, error, context) &&
          ReadOptional(json, "sortingOrder", glow.sortingOrder, error, context);
 }
@@ -104,7 +105,8 @@ bool ReadParticles(const Json& json, LookParticles& out, std::string& error, con
   }
   s.shape = found->second;
   if (s.capacity < 0 || s.capacity > LookParticles::kMaxCapacity || s.burst < 0 || s.rate < 0.0f) {
-    error = context + ": capacity must be 0 to " + std::to_string(LookParticles::kMaxCapacity) + ", burst and rate not negative";
+    error = context + ": capacity must be 0 to " + std::to_string(LookParticles::kMaxCapacity) +
+            ", burst and rate not negative";
     return false;
   }
   return true;
