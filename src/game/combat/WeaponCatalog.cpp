@@ -92,15 +92,18 @@ bool ReadProjectile(const Json& j, ProjectileDefinition& p, std::string& error, 
          LookNode::ReadAll(j, "graphic", p.graphic, error, at) && LookNode::ReadAll(j, "trail", p.trail, error, at);
 }
 
-bool ReadEffect(const Json& j, EffectDefinition& e, std::string& error, const std::string& at) {
+// An effect, written in this file's form of its own, read as a look: its life from four fields (growing steadily),
+// its sound and its children (its "graphic").
+bool ReadEffect(const Json& j, LookNode& e, std::string& error, const std::string& at) {
+  EffectLifeSettings& life = e.life.emplace(EffectLifeSettings{.duration = 0.3f, .easeOut = false});
   bool destroyWhenDone = false;
-  if (!ReadOptional(j, "lifetime", e.life.duration, error, at) ||
+  if (!ReadOptional(j, "lifetime", life.duration, error, at) ||
       !ReadOptional(j, "destroyWhenDone", destroyWhenDone, error, at) ||
-      !ReadOptional(j, "grow", e.life.scaleTo, error, at) || !ReadOptional(j, "fade", e.life.fade, error, at) ||
-      !ReadOptional(j, "sound", e.sound, error, at) || !LookNode::ReadAll(j, "graphic", e.graphic, error, at)) {
+      !ReadOptional(j, "grow", life.scaleTo, error, at) || !ReadOptional(j, "fade", life.fade, error, at) ||
+      !ReadOptional(j, "sound", e.sound, error, at) || !LookNode::ReadAll(j, "graphic", e.children, error, at)) {
     return false;
   }
-  if (destroyWhenDone) e.life.end = EffectLifeSettings::End::Destroy;
+  if (destroyWhenDone) life.end = EffectLifeSettings::End::Destroy;
   return true;
 }
 
@@ -230,16 +233,6 @@ void BuildProjectile(const ProjectileDefinition& d, Engine::Object& root) {
   if (!d.trail.empty()) BuildLook(Child(root, "Trail"), d.trail);
 }
 
-void BuildEffect(const EffectDefinition& d, Engine::Object& root) {
-  BuildLook(root, d.graphic);
-  auto& effect = root.AddComponent<EffectLife>();
-  static_cast<EffectLifeSettings&>(effect) = d.life;
-  if (!d.sound.empty()) {
-    effect.aus = &root.AddComponent<Engine::AudioSource>();
-    effect.aus->clip = d.sound;
-  }
-}
-
 void BuildGrenade(const GrenadeDefinition& d, Engine::Object& root) {
   // The body and collider come first: the grenade's set-up throws it.
   auto& body = root.AddComponent<Engine::Rigidbody2D>();
@@ -335,7 +328,7 @@ const WeaponDefinition* WeaponCatalog::FindWeapon(const std::string& name) const
 const ProjectileDefinition* WeaponCatalog::FindProjectile(const std::string& name) const {
   return FindIn(projectiles, name);
 }
-const EffectDefinition* WeaponCatalog::FindEffect(const std::string& name) const { return FindIn(effects, name); }
+const LookNode* WeaponCatalog::FindEffect(const std::string& name) const { return FindIn(effects, name); }
 const MeleeDefinition* WeaponCatalog::FindMelee(const std::string& name) const { return FindIn(melee, name); }
 
 std::vector<std::string> WeaponCatalog::PoolNames() const {
@@ -358,7 +351,6 @@ void WeaponCatalog::RegisterTemplates(const std::shared_ptr<const WeaponCatalog>
                                       Engine::TemplateRegistry& templates) {
   RegisterEach(catalog, catalog->weapons, &BuildWeapon, templates);
   RegisterEach(catalog, catalog->projectiles, &BuildProjectile, templates);
-  RegisterEach(catalog, catalog->effects, &BuildEffect, templates);
   RegisterEach(catalog, catalog->grenades, &BuildGrenade, templates);
   RegisterEach(catalog, catalog->melee, &BuildMelee, templates);
   if (catalog->damagePopup) {

@@ -1,8 +1,9 @@
 #pragma once
 // The fight's content (data/weapons.json): the guns, their projectiles, the effects shots and blasts show, the
 // grenades, the melee weapons and the damage popup. Each entry is an object template of the same name; the
-// catalog registers the builders and keeps the definitions, so that damage is always read from the definition a
-// weapon id names, never from the weapon that fired.
+// catalog registers the builders (but the effects', which EffectCatalog builds with every other file's) and keeps
+// the definitions, so that damage is always read from the definition a weapon id names, never from the weapon that
+// fired.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,7 +15,6 @@
 #include "game/combat/MeleeWeaponController.h"
 #include "game/combat/Projectile.h"
 #include "game/combat/Weapon.h"
-#include "game/fx/EffectLife.h"
 #include "game/fx/LookNode.h"
 #include "game/ui/DamagePopup.h"
 
@@ -41,16 +41,6 @@ struct ProjectileDefinition : ProjectileSettings {
   std::vector<LookNode> graphic;
   /// Streaks and smoke left behind, which stay through the projectile's `destroyDelay` and fade out there.
   std::vector<LookNode> trail;
-};
-
-struct EffectDefinition {
-  std::string name;
-  /// Set by "lifetime", "grow" (its scale at the end, from 1), "fade" and "destroyWhenDone" (for an effect made
-  /// as a copy; a pooled one deactivates, back to its pool); it grows steadily.
-  EffectLifeSettings life{.duration = 0.3f, .easeOut = false};
-  /// The effect's own sound, played when its user asks (an obstacle hit); empty for none.
-  std::string sound;
-  std::vector<LookNode> graphic;
 };
 
 struct GrenadeDefinition : GrenadeSettings {
@@ -88,7 +78,10 @@ class WeaponCatalog {
 
   std::vector<WeaponDefinition> weapons;
   std::vector<ProjectileDefinition> projectiles;
-  std::vector<EffectDefinition> effects;
+  /// The effects as looks: each one's life set by "lifetime", "grow" (its scale at the end, from 1; steadily),
+  /// "fade" and "destroyWhenDone" (for an effect made as a copy; a pooled one deactivates, back to its pool), its
+  /// sound by "sound" (played when its user asks: an obstacle hit, a blast) and its children by "graphic".
+  std::vector<LookNode> effects;
   std::vector<GrenadeDefinition> grenades;
   std::vector<MeleeDefinition> melee;
   std::optional<DamagePopupDefinition> damagePopup;
@@ -104,13 +97,14 @@ class WeaponCatalog {
 
   const WeaponDefinition* FindWeapon(const std::string& name) const;
   const ProjectileDefinition* FindProjectile(const std::string& name) const;
-  const EffectDefinition* FindEffect(const std::string& name) const;
+  const LookNode* FindEffect(const std::string& name) const;
   const MeleeDefinition* FindMelee(const std::string& name) const;
   /// Every name the content spawns from the object pool: the weapons' projectiles and the projectiles'
   /// effects, in order of first mention.
   std::vector<std::string> PoolNames() const;
 
-  /// Registers one template per definition, each building from `catalog` (kept alive by the builders).
+  /// Registers one template per definition but the effects (EffectCatalog's), each building from `catalog` (kept
+  /// alive by the builders).
   static void RegisterTemplates(const std::shared_ptr<const WeaponCatalog>& catalog,
                                 Engine::TemplateRegistry& templates);
   /// Draws a weapon's graphic under `parent` (what a pickup shows of the weapon it offers); false for a name

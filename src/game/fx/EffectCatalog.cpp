@@ -1,11 +1,7 @@
 #include "game/fx/EffectCatalog.h"
 
-#include <memory>
 #include <set>
 
-#include "engine/core/Application.h"
-#include "engine/core/Object.h"
-#include "engine/core/Scene.h"
 #include "engine/core/TemplateRegistry.h"
 #include "game/session/DataPaths.h"
 
@@ -32,16 +28,24 @@ std::optional<std::vector<LookNode>> EffectCatalog::Load(const std::filesystem::
 
 std::filesystem::path EffectCatalog::DefaultFile() { return DataPaths::Root() / "effects.json"; }
 
-void EffectCatalog::Register(Engine::TemplateRegistry& templates) {
-  std::string error;
-  auto effects = Load(DefaultFile(), error);
-  if (!effects) {
-    Engine::Application::CurrentLog().Error("Effects left out: ", error);
-    return;
+bool EffectCatalog::Add(std::vector<LookNode> effects, const std::filesystem::path& file, std::string& error) {
+  for (const LookNode& effect : effects) {
+    if (const auto other = effects_.find(effect.name); other != effects_.end()) {
+      error = "effect \"" + effect.name + "\" is defined in " + other->second.file.string() + " and again in " +
+              file.string() + " (an effect's name is its template's)";
+      return false;
+    }
   }
-  for (LookNode& effect : *effects) {
-    const auto look = std::make_shared<const LookNode>(std::move(effect));
-    templates.Register(look->name, [look](Engine::Object& root) { look->Dress(root); });
+  for (LookNode& effect : effects) {
+    std::string name = effect.name;
+    effects_.emplace(std::move(name), Defined{std::make_shared<const LookNode>(std::move(effect)), file});
+  }
+  return true;
+}
+
+void EffectCatalog::Register(Engine::TemplateRegistry& templates) const {
+  for (const auto& [name, defined] : effects_) {
+    templates.Register(name, [look = defined.look](Engine::Object& root) { look->Dress(root); });
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GlowRenderer.h"
@@ -261,7 +262,14 @@ void LookNode::Dress(Engine::Object& object, const BuiltFn& built) const {
     moving.pulsePeriod = motion->pulsePeriod;
     moving.roll = motion->roll;
   }
-  if (life) static_cast<EffectLifeSettings&>(object.AddComponent<EffectLife>()) = *life;
+  if (life) {
+    auto& living = object.AddComponent<EffectLife>();
+    static_cast<EffectLifeSettings&>(living) = *life;
+    if (!sound.empty()) {
+      living.aus = &object.AddComponent<Engine::AudioSource>();
+      living.aus->clip = sound;
+    }
+  }
   if (built) built(object, *this);
   object.SetActive(active);
 }

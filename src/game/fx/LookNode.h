@@ -97,6 +97,9 @@ struct LookNode {
   std::optional<LookMotion> motion;
   /// The life of a short effect; "hold" is its End::Hold.
   std::optional<EffectLifeSettings> life;
+  /// With a life, the effect's own sound, which its user plays where the effect happens; empty for none. Not read
+  /// here: only the fight's effects have one (WeaponCatalog reads their "sound").
+  std::string sound;
   std::vector<LookNode> children;
 
   /// Reads one node; on a fault returns false with `error` naming the node and field after `context`.

@@ -147,6 +147,20 @@ void AddItemSpawner(Engine::Scene& scene, GameManager& manager, const Json* sett
   };
 }
 
+// Every effect as a template of its name: the fight's (none if data/weapons.json failed) first, then those of
+// data/effects.json, which are left out if one of them has a name the fight's have.
+void RegisterEffects(const WeaponCatalog* weapons, Engine::TemplateRegistry& templates) {
+  EffectCatalog effects;
+  std::string error;
+  // The first file added has nothing to clash with.
+  if (weapons) effects.Add(weapons->effects, WeaponCatalog::DefaultFile(), error);
+  auto looks = EffectCatalog::Load(EffectCatalog::DefaultFile(), error);
+  if (!looks || !effects.Add(std::move(*looks), EffectCatalog::DefaultFile(), error)) {
+    Engine::Application::CurrentLog().Error("Effects left out: ", error);
+  }
+  effects.Register(templates);
+}
+
 }  // namespace
 
 std::filesystem::path MatchScene::DefaultFile() { return DataPaths::Root() / "match.json"; }
@@ -229,7 +243,7 @@ void MatchScene::Register(GameApplication& app) {
   if (const std::string& watcher = BotTemplates::Default().botSpawnerTemplate; !watcher.empty()) {
     app.templates().Register(watcher, [](Engine::Object& root) { root.AddComponent<BotSpawner>(); });
   }
-  EffectCatalog::Register(app.templates());
+  RegisterEffects(weapons.get(), app.templates());
 }
 
 }  // namespace Orvane

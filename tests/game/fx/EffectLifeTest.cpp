@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/GlowRenderer.h"
 #include "game/combat/WeaponCatalog.h"
+#include "game/fx/EffectCatalog.h"
 #include "game/fx/EffectLife.h"
 #include "game/fx/LookNode.h"
 #include "game/session/JsonData.h"
@@ -38,7 +39,9 @@ class EffectLives : public ::testing::Test {
     std::string error;
     auto catalog = WeaponCatalog::Parse(R"({"effects": )" + effects + "}", error);
     ASSERT_TRUE(catalog) << error;
-    WeaponCatalog::RegisterTemplates(std::make_shared<const WeaponCatalog>(std::move(*catalog)), app.templates());
+    EffectCatalog all;
+    ASSERT_TRUE(all.Add(catalog->effects, WeaponCatalog::DefaultFile(), error)) << error;
+    all.Register(app.templates());
   }
   // Builds a look, as data/effects.json and every "graphic" write them.
   Object& Build(const std::string& look) {
