@@ -61,8 +61,9 @@ void Build(const Engine::Scene& scene, Engine::Painter& painter, std::vector<con
   for (const Engine::Renderable* r : scene.FindObjectsOfType<Engine::Renderable>()) {
     if (r->enabled() && !r->screenSpace()) world.push_back(r);
   }
-  std::stable_sort(world.begin(), world.end(),
-                   [](const Engine::Renderable* a, const Engine::Renderable* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(world.begin(), world.end(), [](const Engine::Renderable* a, const Engine::Renderable* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   const Engine::Projection projection = camera->ProjectionFor(kWidth, kHeight);
   for (const Engine::Renderable* r : world) r->Draw(painter, projection);
 }

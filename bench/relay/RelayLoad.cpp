@@ -197,11 +197,13 @@ class RelayClient final : public LoadClient, public RoomClientListener {
 }  // namespace
 
 ValueArray SampleState(double sentAt) {
-  return {Value(Base::Vec3{12.5f, 3.25f, 0}), Value(Base::Vec3{4.0f, -1.5f, 0}), Value(Base::Vec2{0.7f, 0.7f}), Value(int32_t{87}),
-          Value(true), Value(sentAt)};
+  return {Value(Base::Vec3{12.5f, 3.25f, 0}), Value(Base::Vec3{4.0f, -1.5f, 0}), Value(Base::Vec2{0.7f, 0.7f}),
+          Value(int32_t{87}), Value(true), Value(sentAt)};
 }
 
-ValueArray SampleCall(double sentAt) { return {Value(Base::Vec3{20, 4, 0}), Value(Base::Vec2{12.5f, 3.25f}), Value(sentAt)}; }
+ValueArray SampleCall(double sentAt) {
+  return {Value(Base::Vec3{20, 4, 0}), Value(Base::Vec2{12.5f, 3.25f}), Value(sentAt)};
+}
 
 LoadResult RunRelayLoad(const LoadPlan& plan, uint16_t port) {
   LoadContext ctx(plan);

@@ -16,7 +16,9 @@ class ServerProcess {
 
   bool Running() const { return process_.Running(); }
   /// Waits (at most `seconds`) for an output line containing `fragment`; returns the line or "".
-  std::string WaitForLine(const std::string& fragment, double seconds) { return process_.WaitForLine(fragment, seconds); }
+  std::string WaitForLine(const std::string& fragment, double seconds) {
+    return process_.WaitForLine(fragment, seconds);
+  }
   /// The port from the "listening on" line; 0 if it did not appear.
   uint16_t Port();
   /// Sends SIGTERM and waits (at most `seconds`) for the exit; returns the exit status or -1.

@@ -97,7 +97,8 @@ void SoundPlot::Draw(SDL_Surface* target, int x0, int y0, int width, int height,
     for (int i = 0; i < fftSize; ++i) {
       const ptrdiff_t at = centre - fftSize / 2 + i;
       const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (fftSize - 1));
-      frame[static_cast<size_t>(i)] = at >= 0 && at < static_cast<ptrdiff_t>(mono.size()) ? mono[static_cast<size_t>(at)] * window : 0.0;
+      frame[static_cast<size_t>(i)] =
+          at >= 0 && at < static_cast<ptrdiff_t>(mono.size()) ? mono[static_cast<size_t>(at)] * window : 0.0;
     }
     Fft(frame);
     for (int row = 0; row < spectrumHeight; ++row) {

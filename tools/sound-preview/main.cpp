@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     std::vector<int16_t> pcm = entry.Synthesise();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const Levels levels = Measure(pcm, entry.channels());
-    std::printf("%-22s %7.3f %8.1f %9.1f %8.1f", entry.name.c_str(), levels.seconds, Db(levels.peak), Db(levels.loudest), ms);
+    std::printf("%-22s %7.3f %8.1f %9.1f %8.1f", entry.name.c_str(), levels.seconds, Db(levels.peak),
+                Db(levels.loudest), ms);
     if (entry.loops()) std::printf(" %4.3f/%4.3f", levels.seam, levels.step);
     std::printf("\n");
 
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
                   Db(levels.peak), Db(levels.loudest));
     const int width = entry.kind == SoundEntry::Kind::Music ? 1800 : 900;
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, 300, 32, SDL_PIXELFORMAT_ARGB8888);
-    Orvane::Tools::SoundPlot::Draw(picture, 0, 0, width, 300, pcm, entry.channels(), Engine::Synth::kSampleRate, caption, font);
+    Orvane::Tools::SoundPlot::Draw(picture, 0, 0, width, 300, pcm, entry.channels(), Engine::Synth::kSampleRate,
+                                   caption, font);
     SavePng(picture, out / (entry.name + ".png"));
     SDL_FreeSurface(picture);
     if (wav) {
@@ -140,9 +142,10 @@ int main(int argc, char** argv) {
       const int row = static_cast<int>(i) / kSheetColumns;
       const Levels levels = Measure(rendered[i], 1);
       char caption[96];
-      std::snprintf(caption, sizeof caption, "%s %.2fs %.0f dB", effects[i]->name.c_str(), levels.seconds, Db(levels.loudest));
-      Orvane::Tools::SoundPlot::Draw(sheet, col * (kPanelWidth + 4), row * (kPanelHeight + 4), kPanelWidth, kPanelHeight,
-                                     rendered[i], 1, Engine::Synth::kSampleRate, caption, font);
+      std::snprintf(caption, sizeof caption, "%s %.2fs %.0f dB", effects[i]->name.c_str(), levels.seconds,
+                    Db(levels.loudest));
+      Orvane::Tools::SoundPlot::Draw(sheet, col * (kPanelWidth + 4), row * (kPanelHeight + 4), kPanelWidth,
+                                     kPanelHeight, rendered[i], 1, Engine::Synth::kSampleRate, caption, font);
     }
     SavePng(sheet, out / "sheet.png");
     SDL_FreeSurface(sheet);

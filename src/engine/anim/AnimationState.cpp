@@ -51,7 +51,9 @@ void AnimationState::Notice(AnimationNotice::Kind kind, int track, const Animati
 
 void AnimationState::EndFrom(int track, int first) {
   Track& t = TrackAt(track);
-  for (int k = first; k < t.count; ++k) Notice(AnimationNotice::Kind::End, track, t.chain[static_cast<size_t>(k)].animation);
+  for (int k = first; k < t.count; ++k) {
+    Notice(AnimationNotice::Kind::End, track, t.chain[static_cast<size_t>(k)].animation);
+  }
   t.count = std::min(t.count, first);
 }
 

@@ -35,7 +35,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters()) values_.push_back(p.defaultValue);
   layers_.resize(controller_->layers().size());
-  for (size_t i = 0; i < layers_.size(); ++i) Enter(static_cast<int>(i), controller_->layers()[i].defaultState, 0.0f, 0.0f);
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    Enter(static_cast<int>(i), controller_->layers()[i].defaultState, 0.0f, 0.0f);
+  }
   BindSkeleton();
 }
 
@@ -140,7 +142,9 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 const std::string& Animator::currentStateName(int layer) const {
   if (!controller_ || layer < 0 || layer >= layerCount()) return kNoState;
-  return controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].name;
+  return controller_->layers()[static_cast<size_t>(layer)]
+      .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+      .name;
 }
 
 float Animator::normalizedTime(int layer) const {
@@ -156,7 +160,8 @@ bool Animator::isInTransition(int layer) const {
 void Animator::Enter(int layer, int state, float normalizedTime, float fadeDuration) {
   LayerRuntime& rt = layers_[static_cast<size_t>(layer)];
   rt.state = state;
-  rt.time = normalizedTime * controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].length;
+  rt.time =
+      normalizedTime * controller_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].length;
   rt.fadeElapsed = 0.0f;
   rt.fadeDuration = fadeDuration;
   if (skeleton_) PlayOnSkeleton(layer, fadeDuration);

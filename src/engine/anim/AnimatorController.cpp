@@ -148,7 +148,9 @@ AnimatorTransition ReadTransition(const Json& entry, const AnimatorLayer& layer,
   if (const Json* when = AnimJson::Optional(entry, "when")) {
     const std::string at = Field(where, "when");
     AnimJson::RequireArray(*when, at);
-    for (size_t i = 0; i < when->size(); ++i) t.conditions.push_back(ReadCondition((*when)[i], parameters, Element(at, i)));
+    for (size_t i = 0; i < when->size(); ++i) {
+      t.conditions.push_back(ReadCondition((*when)[i], parameters, Element(at, i)));
+    }
   }
   if (const Json* exit = AnimJson::Optional(entry, "exitTime")) {
     t.exitTime = AnimJson::Number(*exit, Field(where, "exitTime"));

@@ -229,7 +229,9 @@ AttachmentData ReadAttachment(const Json& def, const std::string& name, const st
 Palette ReadPalette(const Json* value, const std::string& where, Palette palette) {
   if (!value) return palette;
   AnimJson::RequireObject(*value, where);
-  for (const auto& item : value->items()) palette[item.key()] = AnimJson::ColorValue(item.value(), Field(where, item.key()));
+  for (const auto& item : value->items()) {
+    palette[item.key()] = AnimJson::ColorValue(item.value(), Field(where, item.key()));
+  }
   return palette;
 }
 
@@ -495,7 +497,9 @@ class SkeletonReader {
     const Json* animations = AnimJson::Optional(root_, "animations");
     if (!animations) return;
     AnimJson::RequireObject(*animations, "animations");
-    for (const auto& item : animations->items()) data_->animations_.push_back(ReadAnimationOf(item.key(), item.value()));
+    for (const auto& item : animations->items()) {
+      data_->animations_.push_back(ReadAnimationOf(item.key(), item.value()));
+    }
   }
 
   template <class ReadValue>

@@ -77,8 +77,9 @@ bool ReadVariants(ParamReader& reader, const SoundEntry& base, const Json& param
 }  // namespace
 
 std::vector<int16_t> SoundEntry::Synthesise(const std::atomic<bool>* cancel) const {
-  const std::vector<double> samples = kind == Kind::Music ? Synth::Sequencer::Render(music, Synth::kSampleRate, cancel)
-                                                          : Synth::EffectRenderer::Render(effect, Synth::kSampleRate, cancel);
+  const std::vector<double> samples =
+      kind == Kind::Music ? Synth::Sequencer::Render(music, Synth::kSampleRate, cancel)
+                          : Synth::EffectRenderer::Render(effect, Synth::kSampleRate, cancel);
   return Synth::SampleBuffer::ToPcm16(samples);
 }
 
@@ -172,8 +173,8 @@ bool SoundBank::AddMusic(const std::string& text, std::string& error) {
   return Add(std::move(entries), {}, error);
 }
 
-bool SoundBank::Add(std::vector<SoundEntry> entries, std::map<std::string, std::vector<std::string>, std::less<>> groups,
-                    std::string& error) {
+bool SoundBank::Add(std::vector<SoundEntry> entries,
+                    std::map<std::string, std::vector<std::string>, std::less<>> groups, std::string& error) {
   std::map<std::string, size_t, std::less<>> names = byName_;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!names.emplace(entries[i].name, entries_.size() + i).second || groups_.contains(entries[i].name)) {

@@ -37,7 +37,9 @@ bool IsVersionOf(const std::string& file, std::string_view name) {
 
 }  // namespace
 
-std::string SoundCache::FileName(std::string_view name, uint64_t key) { return std::string(name) + "-" + Hex(key) + ".wav"; }
+std::string SoundCache::FileName(std::string_view name, uint64_t key) {
+  return std::string(name) + "-" + Hex(key) + ".wav";
+}
 
 std::optional<WavData> SoundCache::Find(std::string_view name, uint64_t key, int channels, std::string& problem) const {
   const std::filesystem::path path = PathOf(name, key);

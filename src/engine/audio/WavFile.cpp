@@ -40,9 +40,13 @@ bool Fail(std::string& problem, std::string message) {
 // Finds the chunk `id` at `at` exactly (the cache's files have a fixed layout); its payload on success.
 bool Chunk(std::string_view bytes, size_t at, const char* id, std::string_view& payload, std::string& problem) {
   if (at + kChunkHeader > bytes.size()) return Fail(problem, std::string("it ends before the \"") + id + "\" chunk");
-  if (bytes.substr(at, 4) != std::string_view(id, 4)) return Fail(problem, std::string("no \"") + id + "\" chunk where it belongs");
+  if (bytes.substr(at, 4) != std::string_view(id, 4)) {
+    return Fail(problem, std::string("no \"") + id + "\" chunk where it belongs");
+  }
   const uint32_t size = Get32(bytes, at + 4);
-  if (size > bytes.size() - at - kChunkHeader) return Fail(problem, std::string("its \"") + id + "\" chunk runs past the end");
+  if (size > bytes.size() - at - kChunkHeader) {
+    return Fail(problem, std::string("its \"") + id + "\" chunk runs past the end");
+  }
   payload = bytes.substr(at + kChunkHeader, size);
   return true;
 }

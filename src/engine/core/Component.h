@@ -60,7 +60,9 @@ class Component {
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
   // Named methods, shared by delayed calls and remote calls.
-  void RegisterMethod(const std::string& name, MethodTable::Method method) { methods_.Register(name, std::move(method)); }
+  void RegisterMethod(const std::string& name, MethodTable::Method method) {
+    methods_.Register(name, std::move(method));
+  }
   template <class C, class... A>
   void RegisterMethod(const std::string& name, void (C::*fn)(A...)) {
     methods_.Register(name, MethodTable::Bind(static_cast<C*>(this), fn));

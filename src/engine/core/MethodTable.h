@@ -35,7 +35,8 @@ class MethodTable {
 
  private:
   template <class Tuple, size_t... I>
-  static bool Unpack([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] Tuple& out, std::index_sequence<I...>) {
+  static bool Unpack([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] Tuple& out,
+                     std::index_sequence<I...>) {
     return (ValueAs(args[I], std::get<I>(out)) && ...);
   }
 

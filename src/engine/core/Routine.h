@@ -98,13 +98,19 @@ struct WaitAwaiter {
 struct WaitForSeconds : detail::WaitAwaiter<WaitForSeconds> {
   explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
-  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::GameSeconds; w.until = c.gameTime + Time::Seconds(seconds); }
+  void Arm(RoutineWait& w, const RoutineClock& c) {
+    w.kind = WaitKind::GameSeconds;
+    w.until = c.gameTime + Time::Seconds(seconds);
+  }
 };
 
 struct WaitForSecondsRealtime : detail::WaitAwaiter<WaitForSecondsRealtime> {
   explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
-  void Arm(RoutineWait& w, const RoutineClock& c) { w.kind = WaitKind::RealSeconds; w.until = c.realTime + Time::Seconds(seconds); }
+  void Arm(RoutineWait& w, const RoutineClock& c) {
+    w.kind = WaitKind::RealSeconds;
+    w.until = c.realTime + Time::Seconds(seconds);
+  }
 };
 
 struct NextFrame : detail::WaitAwaiter<NextFrame> {

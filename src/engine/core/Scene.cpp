@@ -40,7 +40,8 @@ Object* Scene::Instantiate(const std::string& templateName, const Vec3& position
                            Transform* parent) {
   const TemplateRegistry::Builder* builder = app_.templates().Find(templateName);
   if (!builder) {
-    Application::CurrentLog().Error("The object you want to instantiate is null: no template named \"", templateName, "\".");
+    Application::CurrentLog().Error("The object you want to instantiate is null: no template named \"", templateName,
+                                    "\".");
     return nullptr;
   }
   ConstructionScope scope(*this);

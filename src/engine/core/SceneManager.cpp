@@ -28,7 +28,8 @@ int SceneManager::IndexOf(const std::string& name) const {
 bool SceneManager::LoadScene(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name,
+                                    "' couldn't be loaded because it has not been added to the build settings.");
     return false;
   }
   pendingIndex_ = index;
@@ -37,8 +38,8 @@ bool SceneManager::LoadScene(const std::string& name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    Application::CurrentLog().Error("Scene with build index ", buildIndex, " couldn't be loaded: there are ", sceneCount(),
-                         " scenes.");
+    Application::CurrentLog().Error("Scene with build index ", buildIndex, " couldn't be loaded: there are ",
+                                    sceneCount(), " scenes.");
     return false;
   }
   pendingIndex_ = buildIndex;
@@ -48,7 +49,8 @@ bool SceneManager::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name,
+                                    "' couldn't be loaded because it has not been added to the build settings.");
     return nullptr;
   }
   pendingAsync_ = std::make_shared<AsyncOperation>();
@@ -59,7 +61,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 bool SceneManager::LoadSceneImmediately(const std::string& name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    Application::CurrentLog().Error("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+    Application::CurrentLog().Error("Scene '", name,
+                                    "' couldn't be loaded because it has not been added to the build settings.");
     return false;
   }
   Switch(index);

@@ -78,7 +78,9 @@ void SdlInputBackend::ReleaseEverything(InputState& state) {
     const Key key = static_cast<Key>(k);
     if (state.held(key) && !IsGamepadKey(key)) state.Transition(key, false);
   }
-  for (const auto& [id, finger] : fingers_) state.touchEvents.push_back({finger.id, TouchEventKind::Up, finger.position});
+  for (const auto& [id, finger] : fingers_) {
+    state.touchEvents.push_back({finger.id, TouchEventKind::Up, finger.position});
+  }
   fingers_.clear();
   gamepads_.ReleaseAll(state);
 }

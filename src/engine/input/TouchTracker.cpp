@@ -13,7 +13,8 @@ TouchTracker::Track* TouchTracker::OpenTrack(int64_t finger) {
 
 int TouchTracker::FreeFingerId() const {
   for (int id = 0;; ++id) {
-    const bool used = std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.touch.fingerId == id; });
+    const bool used =
+        std::any_of(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.touch.fingerId == id; });
     if (!used) return id;
   }
 }

@@ -14,7 +14,8 @@ struct Collision2D {
   Rigidbody2D* otherRigidbody = nullptr;  ///< this side's body
   Vec2 point{0.0f};                       ///< world contact point (mean of the contact points)
   Vec2 normal{0.0f};                      ///< unit normal pointing from the other collider towards this one
-  Vec2 relativeVelocity{0.0f};            ///< the other side's velocity minus this side's at the point, when contact began
+  Vec2 relativeVelocity{0.0f};            ///< the other side's velocity minus this side's at the point, when
+                                          ///< contact began
 };
 
 }  // namespace Engine

@@ -529,7 +529,8 @@ void PhysicsWorld::IgnoreCollision(const Collider2D& a, const Collider2D& b, boo
 }
 
 void PhysicsWorld::ForgetCollider(const Collider2D& collider) {
-  std::erase_if(impl_->ignoredPairs, [&](const auto& pair) { return pair.first == &collider || pair.second == &collider; });
+  std::erase_if(impl_->ignoredPairs,
+                [&](const auto& pair) { return pair.first == &collider || pair.second == &collider; });
 }
 
 void PhysicsWorld::Step(float dt) {

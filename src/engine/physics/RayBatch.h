@@ -31,7 +31,8 @@ class RayBatch {
     Collider2D* collider;
   };
 
-  RayBatch(const PhysicsWorld& world, Vec2 min, Vec2 max, LayerMask mask) : world_(&world), min_(min), max_(max), mask_(mask) {}
+  RayBatch(const PhysicsWorld& world, Vec2 min, Vec2 max, LayerMask mask)
+      : world_(&world), min_(min), max_(max), mask_(mask) {}
   bool Holds(Vec2 point) const;
 
   const PhysicsWorld* world_;

@@ -56,7 +56,8 @@ void ParticleSystem::Emit(int count) {
     const float radians = degrees * Mathf::Deg2Rad;
     // Direction and offset in the object's space, then through its rotation and (mirroring) scale.
     const Vec3 localDir(std::cos(radians) * (scale.x < 0.0f ? -1.0f : 1.0f), std::sin(radians), 0.0f);
-    const Vec3 localOffset(Between({-settings.area.x, settings.area.x}) * scale.x, Between({-settings.area.y, settings.area.y}) * scale.y, 0.0f);
+    const Vec3 localOffset(Between({-settings.area.x, settings.area.x}) * scale.x,
+                           Between({-settings.area.y, settings.area.y}) * scale.y, 0.0f);
     const Quat rotation = t.rotation();
     const Vec3 dir = rotation * localDir;
     const Vec3 at = origin + rotation * localOffset;

@@ -3,8 +3,9 @@
 // emitting never allocates and an emitter that asks for more than it has room for skips the rest. Particles
 // are emitted at a rate while `emitting`, in a burst each time the object becomes active (`burst`), or by
 // Emit() (a burst moves with the object until its first step, so an effect placed just after its activation
-// bursts where it was placed); they fly in the object's space (direction and area follow its rotation and a mirrored scale) and stay
-// where they are when the object moves. Drawn as one mesh: discs that fade to nothing at the rim when `soft`.
+// bursts where it was placed); they fly in the object's space (direction and area follow its rotation and a
+// mirrored scale) and stay where they are when the object moves. Drawn as one mesh: discs that fade to nothing
+// at the rim when `soft`.
 #include <cstdint>
 #include <vector>
 

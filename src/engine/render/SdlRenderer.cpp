@@ -414,7 +414,9 @@ void SdlRenderer::FillMesh(std::span<const Vec2> points, std::span<const Color> 
     return;
   }
   vertices_.clear();
-  for (size_t i = 0; i < points.size(); ++i) vertices_.push_back({ToSdl(points[i]), ToSdlColor(colors[i]), {0.0f, 0.0f}});
+  for (size_t i = 0; i < points.size(); ++i) {
+    vertices_.push_back({ToSdl(points[i]), ToSdlColor(colors[i]), {0.0f, 0.0f}});
+  }
   const int count = static_cast<int>(indices.size() - indices.size() % 3);
   SDL_RenderGeometry(renderer_.get(), nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
                      count);

@@ -101,7 +101,8 @@ TextCache::Block TextCache::Rasterise(const std::vector<TextRun>& runs, int pixe
   block.height = lineHeight * static_cast<int>(lines.size());
   if (block.width == 0) return block;
 
-  SdlPtr<SDL_Surface> canvas(SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  SdlPtr<SDL_Surface> canvas(
+      SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!canvas) return block;
   SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
   int y = 0;

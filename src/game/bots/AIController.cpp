@@ -398,7 +398,9 @@ bool AIController::IsFloor(const RaycastHit2D& hit) const {
 }
 
 // Neither the bot's own body nor a trigger area stops it: they are no wall to turn at or climb.
-bool AIController::IsSolidHit(const RaycastHit2D& hit) const { return !IsOwn(*hit.collider) && !hit.collider->isTrigger(); }
+bool AIController::IsSolidHit(const RaycastHit2D& hit) const {
+  return !IsOwn(*hit.collider) && !hit.collider->isTrigger();
+}
 
 std::optional<Vec2> AIController::CheckCeiling(float height) const {
   for (const RaycastHit2D& hit : scene().physics().RaycastAll(ProbeOrigin(), kUp, height)) {

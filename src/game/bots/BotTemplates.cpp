@@ -21,7 +21,8 @@ bool ReadFields(const Json& json, BotTemplate& bot, std::string& error, const st
     error = context + ": not an object";
     return false;
   }
-  if (json.contains("colliderHeightChecker") && !JsonData::ReadVec2(json["colliderHeightChecker"], bot.colliderHeightChecker)) {
+  if (json.contains("colliderHeightChecker") &&
+      !JsonData::ReadVec2(json["colliderHeightChecker"], bot.colliderHeightChecker)) {
     error = context + ": \"colliderHeightChecker\" must be two numbers";
     return false;
   }
@@ -122,7 +123,8 @@ const BotTemplate* BotTemplates::ForBot(int botIndex, const std::string& firstBo
 }
 
 const BotTemplate* BotTemplates::Find(const std::string& name) const {
-  const auto found = std::find_if(templates.begin(), templates.end(), [&](const BotTemplate& t) { return t.name == name; });
+  const auto found =
+      std::find_if(templates.begin(), templates.end(), [&](const BotTemplate& t) { return t.name == name; });
   return found == templates.end() ? nullptr : &*found;
 }
 

@@ -40,7 +40,9 @@ nlohmann::ordered_json Describe(const PlayerController& combatant) {
   out["grenades"] = combatant.curGrenadeCount;
   out["weapon"] = nullptr;
   if (combatant.curWeapon) {
-    out["weapon"] = {{"name", combatant.originalWeapon}, {"ammo", combatant.curWeapon->curAmmo}, {"fullAmmo", combatant.curWeapon->ammo}};
+    out["weapon"] = {{"name", combatant.originalWeapon},
+                     {"ammo", combatant.curWeapon->curAmmo},
+                     {"fullAmmo", combatant.curWeapon->ammo}};
   }
   const Engine::Animator* animator = CombatantLayout::LookAnimator(combatant.transform());
   out["animation"] = animator && animator->controller() ? nlohmann::ordered_json(animator->currentStateName())

@@ -81,7 +81,8 @@ std::optional<CombatantTemplate> CombatantTemplate::Parse(const std::string& jso
       ReadOptional(root, "meleeWeapon", t.meleeWeapon, error) &&
       ReadOptional(root, "grenadeThrowForce", t.grenadeThrowForce, error) &&
       ReadOptional(root, "emotePopupTemplate", t.emotePopupTemplate, error) &&
-      ReadOptional(root, "hurtSFX", t.hurtSFX, error) && ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
+      ReadOptional(root, "hurtSFX", t.hurtSFX, error) &&
+      ReadOptional(root, "throwGrenadeSFX", t.throwGrenadeSFX, error) &&
       ReadOptional(root, "UseHealthkitSFX", t.UseHealthkitSFX, error) &&
       ReadOptional(root, "pickupWeaponSFX", t.pickupWeaponSFX, error) &&
       ReadOptional(root, "pickupPowerUpSFX", t.pickupPowerUpSFX, error) &&

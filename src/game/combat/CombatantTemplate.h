@@ -1,8 +1,8 @@
 #pragma once
 // The combatant template as content (data/combatant.json): the body, collider, ground probe and physics layer,
-// the children the code addresses by index or by field (effects drawn with shapes, glows and particles), and on child 0 the
-// skeleton with its animation state machine, in the skin of the character worn. Every combatant template name
-// builds the same object; the skin follows the owner's chosen character.
+// the children the code addresses by index or by field (effects drawn with shapes, glows and particles), and on
+// child 0 the skeleton with its animation state machine, in the skin of the character worn. Every combatant
+// template name builds the same object; the skin follows the owner's chosen character.
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -151,7 +151,8 @@ std::optional<ControlsLayout> ControlsLayout::Parse(const std::string& json, std
   if (!ReadOptional(root, "enableMoveStickJumping", layout.enableMoveStickJumping, error) ||
       !ReadOptional(root, "jumpingYStart", layout.jumpingYStart, error) ||
       !ReadOptional(root, "jumpingThreshold", layout.jumpingThreshold, error) ||
-      !ReadStick(root, "moveStick", layout.moveStick, error) || !ReadStick(root, "shootStick", layout.shootStick, error) ||
+      !ReadStick(root, "moveStick", layout.moveStick, error) ||
+      !ReadStick(root, "shootStick", layout.shootStick, error) ||
       !ReadButton(root, "fire", layout.fire, error) || !ReadButton(root, "jump", layout.jump, error) ||
       !ReadButton(root, "scoreboard", layout.scoreboard, error) || !ReadButton(root, "melee", layout.melee, error) ||
       !ReadButton(root, "grenade", layout.grenade, error) || !ReadButton(root, "healthKit", layout.healthKit, error) ||

@@ -103,7 +103,8 @@ void GrenadeController::Explode() {
   if (exploded_) return;
   exploded_ = true;
   const Engine::Vec3 at = transform().position();
-  if (Engine::Object* blast = explosionEffect.empty() ? nullptr : scene().Instantiate(explosionEffect, at, kNoRotation)) {
+  if (Engine::Object* blast =
+          explosionEffect.empty() ? nullptr : scene().Instantiate(explosionEffect, at, kNoRotation)) {
     if (auto* effect = blast->GetComponent<EffectLife>()) {
       effect->PlaySound();
       SoundEffects::Tell(CombatSound::GrenadeBlast, effect->sound(), at);

@@ -5,8 +5,8 @@
 // the flight among the map's solid blocks from the owner's latest report (before the first, from the throw in
 // the creation data) up to the present service time, but never past the end of the fuse, so it waits where the
 // owner's grenade blew up until "Explode" comes. Each report's correction is blended in over `blendSeconds`, so
-// the copy does not jump (but for the first report, which replaces the guess made at creation). A peer that takes control of the grenade (its owner left) flies it on with physics from
-// where its copy was.
+// the copy does not jump (but for the first report, which replaces the guess made at creation). A peer that
+// takes control of the grenade (its owner left) flies it on with physics from where its copy was.
 #include <optional>
 
 #include "engine/core/Component.h"

@@ -207,8 +207,8 @@ void Projectile::Explode() {
   if (!gm) return;
   // Damage follows the weapon id; every combatant wears every character, so any of them can look it up.
   const PlayerController* shooter = owner();
-  const PlayerController* lookup = shooter ? shooter : (gm->playerControllers.empty() ? nullptr
-                                                                                        : gm->playerControllers.front());
+  const PlayerController* lookup =
+      shooter ? shooter : (gm->playerControllers.empty() ? nullptr : gm->playerControllers.front());
   const std::optional<int> damage = lookup ? lookup->WeaponDamage(weaponId) : std::nullopt;
   if (!damage) return;
   const auto* shooterView = shooter ? shooter->object().GetComponent<NetworkView>() : nullptr;

@@ -43,8 +43,12 @@ void ClientSession::ShowStatus() {
   auto& panel = object.AddComponent<StatusPanel>();
   panel.board = &board_;
   panel.narrator = &narrator_;
-  if (!narrator_.autoPress() && scene().name() == GameContent::kMainMenuScene) panel.onMatch = [this] { narrator_.Press(*this); };
-  if (!scene().FindObjectOfType<Engine::EventSystem>()) scene().CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
+  if (!narrator_.autoPress() && scene().name() == GameContent::kMainMenuScene) {
+    panel.onMatch = [this] { narrator_.Press(*this); };
+  }
+  if (!scene().FindObjectOfType<Engine::EventSystem>()) {
+    scene().CreateObject("EventSystem").AddComponent<Engine::EventSystem>();
+  }
 }
 
 void ClientSession::Configure() {

@@ -54,7 +54,9 @@ void BlockLook::AddDetails(Engine::Vec2 min, Engine::Vec2 max) const {
       }
       if (height > 2.0f) {
         for (float y2 = max.y - 1.0f; y2 > min.y + 0.5f; y2 -= 1.0f) {
-          for (float x : {min.x + 0.25f, max.x - 0.25f}) mesh_.AddRect({x - 0.05f, y2 - 0.05f}, {x + 0.05f, y2 + 0.05f}, c, c);
+          for (float x : {min.x + 0.25f, max.x - 0.25f}) {
+            mesh_.AddRect({x - 0.05f, y2 - 0.05f}, {x + 0.05f, y2 + 0.05f}, c, c);
+          }
         }
       }
       return;

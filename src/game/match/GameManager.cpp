@@ -188,7 +188,8 @@ bool GameManager::TakeSpawnPoint(const char* logName, int& index, Engine::Vec3& 
   std::vector<Engine::Transform*>& points = map->playerSpawnPoints;
   if (points.empty()) {
     // Every point of this peer's copy is taken: the centre of the playing area keeps the match playable.
-    Engine::Application::CurrentLog().Warning("No player spawn point left on map ", chosenMap, "; spawning at its centre.");
+    Engine::Application::CurrentLog().Warning("No player spawn point left on map ", chosenMap,
+                                              "; spawning at its centre.");
     position = {map->boundOffset.x, map->boundOffset.y, 0.0f};
     return true;
   }

@@ -30,7 +30,9 @@ struct PointView {
 
 PointView PointOf(const GameMap& map, bool weapons, int index) {
   const auto i = static_cast<size_t>(index);
-  if (weapons) return {map.weaponSpawnPoints[i].point, map.weaponSpawnPoints[i].onlySpawnThisHere, map.spawnableWeapons};
+  if (weapons) {
+    return {map.weaponSpawnPoints[i].point, map.weaponSpawnPoints[i].onlySpawnThisHere, map.spawnableWeapons};
+  }
   return {map.powerUpSpawnPoints[i].point, map.powerUpSpawnPoints[i].onlySpawnThisHere, map.spawnablePowerUps};
 }
 

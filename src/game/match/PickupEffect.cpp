@@ -24,7 +24,8 @@ void PickupEffect::Draw(Engine::Painter& painter, const Engine::Projection& proj
     const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 32.0f;
     ring.push_back(centre + radius * Engine::Vec2(std::cos(a), std::sin(a)));
   }
-  painter.StrokePolyline(ring, true, std::max(1.0f, 0.08f * projection.pixelsPerUnit()), color.WithAlphaScaled(1.0f - t));
+  painter.StrokePolyline(ring, true, std::max(1.0f, 0.08f * projection.pixelsPerUnit()),
+                         color.WithAlphaScaled(1.0f - t));
 }
 
 }  // namespace Orvane

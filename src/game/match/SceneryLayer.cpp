@@ -43,8 +43,8 @@ void SceneryLayer::AddRect(Engine::Vec2 min, Engine::Vec2 max, Engine::Color col
 
 void SceneryLayer::Draw(Engine::Painter& painter, const Engine::Projection& projection) const {
   const float ppu = projection.pixelsPerUnit();
-  const Engine::Vec2 view =
-      Engine::Vec2(projection.ScreenToWorldPoint(Engine::Vec3(projection.width() * 0.5f, projection.height() * 0.5f, 0)));
+  const Engine::Vec2 view = Engine::Vec2(
+      projection.ScreenToWorldPoint(Engine::Vec3(projection.width() * 0.5f, projection.height() * 0.5f, 0)));
   const Engine::Vec2 half(projection.width() * 0.5f / ppu, projection.height() * 0.5f / ppu);
   const Engine::Vec2 offset = (view - anchor) * depth;
   const float time = static_cast<float>(app().time().time);

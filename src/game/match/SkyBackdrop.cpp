@@ -10,8 +10,8 @@ constexpr int kStrips = 48;
 
 void SkyBackdrop::Draw(Engine::Painter& painter, const Engine::Projection& projection) const {
   const float ppu = projection.pixelsPerUnit();
-  const Engine::Vec2 view =
-      Engine::Vec2(projection.ScreenToWorldPoint(Engine::Vec3(projection.width() * 0.5f, projection.height() * 0.5f, 0)));
+  const Engine::Vec2 view = Engine::Vec2(
+      projection.ScreenToWorldPoint(Engine::Vec3(projection.width() * 0.5f, projection.height() * 0.5f, 0)));
   const Engine::Vec2 half(projection.width() * 0.5f / ppu + 1.0f, projection.height() * 0.5f / ppu + 1.0f);
   const float shiftY = (view.y - anchor.y) * depth;
   const float low = view.y - half.y;

@@ -56,7 +56,8 @@ void ZoneCircleRenderer::Draw(Engine::Painter& painter, const Engine::Projection
   // The farthest screen corner: beyond it nothing outside the circle shows.
   float reach = 0.0f;
   for (const Engine::Vec2 corner : {Engine::Vec2(0, 0), Engine::Vec2(painter.width(), 0),
-                                    Engine::Vec2(0, painter.height()), Engine::Vec2(painter.width(), painter.height())}) {
+                                    Engine::Vec2(0, painter.height()),
+                                    Engine::Vec2(painter.width(), painter.height())}) {
     reach = std::max(reach, glm::length(corner - center));
   }
   const int segments = std::clamp(static_cast<int>(r / 4.0f), 32, 256);
@@ -82,7 +83,9 @@ void ZoneCircleRenderer::Draw(Engine::Painter& painter, const Engine::Projection
     AddBand(painter, center, r, std::min(from, far), edge.WithAlphaScaled(level_), tint);
   }
   if (r <= 0.0f) return;
-  if (inner.a > 0) AddBand(painter, center, std::max(0.0f, r - innerBand * ppu), r, {inner.r, inner.g, inner.b, 0}, inner);
+  if (inner.a > 0) {
+    AddBand(painter, center, std::max(0.0f, r - innerBand * ppu), r, {inner.r, inner.g, inner.b, 0}, inner);
+  }
   if (!bandIndices_.empty()) painter.FillMesh(bandPoints_, bandColors_, bandIndices_);
   for (Engine::Vec2& p : ring_) p = center + p * r;
   painter.StrokePolyline(ring_, true, std::max(1.0f, ringWidth * ppu), color);

@@ -237,7 +237,9 @@ void Connector::CreateABot() {
   if (!client.IsMaster() || loadNow || !client.RoomOpen() || totalPlayerCount >= client.MaxPlayers()) return;
   Bot bot;
   Engine::Random& random = app().random();
-  if (!botPrefixes.empty()) bot.name = botPrefixes[static_cast<size_t>(random.Range(0, static_cast<int>(botPrefixes.size())))];
+  if (!botPrefixes.empty()) {
+    bot.name = botPrefixes[static_cast<size_t>(random.Range(0, static_cast<int>(botPrefixes.size())))];
+  }
   bot.name += std::to_string(bnp);
   ++bnp;
   bot.characterUsing = random.Range(0, CharacterCount());
@@ -305,7 +307,8 @@ bool Connector::LeaveIfOverfilled(size_t bots) {
   }
   if (place + static_cast<int>(bots) <= client.MaxPlayers()) return false;
   const bool searchAgain = !inCustom;
-  app().log().Info("The room filled up with bots as this player joined; ", searchAgain ? "searching again." : "leaving it.");
+  app().log().Info("The room filled up with bots as this player joined; ",
+                   searchAgain ? "searching again." : "leaving it.");
   CancelMatchmaking();
   if (searchAgain) FindMatch();
   return true;

@@ -111,7 +111,8 @@ class GameAudio final : public Engine::EffectPlayer {
   void StartLoopVoice(Loop& loop, const Engine::SoundEntry& entry);
   void StopEffect(Engine::VoiceId voice);
   /// Starts an effect's voice within the limiter; 0 when none started.
-  Engine::VoiceId StartEffect(const Engine::SoundEntry& entry, Engine::ClipId clip, float volume, float pitch, bool loop);
+  Engine::VoiceId StartEffect(const Engine::SoundEntry& entry, Engine::ClipId clip, float volume, float pitch,
+                              bool loop);
   /// Forgets effects that have ended.
   void Prune();
   /// The gain that keeps every effect's peaks to come, and `extra`'s, below what the music leaves.

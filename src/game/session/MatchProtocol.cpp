@@ -144,7 +144,9 @@ SharedValue<BotArrays> ReadBots(const Net::Hashtable& room, size_t maxBots, int 
     return "holds " + std::to_string(n.size()) + " bots, more than the " + std::to_string(maxBots) +
            " places the room has for them";
   });
-  if (!names) return names.missing() ? SharedValue<BotArrays>::Missing() : SharedValue<BotArrays>::Refused(names.reason());
+  if (!names) {
+    return names.missing() ? SharedValue<BotArrays>::Missing() : SharedValue<BotArrays>::Refused(names.reason());
+  }
   const size_t count = names->size();
   const auto lengthIs = [count](const auto& array) -> std::string {
     if (array.size() == count) return {};

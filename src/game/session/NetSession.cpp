@@ -142,8 +142,8 @@ NetworkView* NetSession::FindView(int32_t viewId) const {
 bool NetSession::RegisterView(NetworkView& view) {
   auto [it, inserted] = views_.emplace(view.viewId, &view);
   if (!inserted && it->second != &view) {
-    Engine::Application::CurrentLog().Error("Two objects claim view id ", view.viewId, ": ", it->second->object().name(),
-                                 " and ", view.object().name());
+    Engine::Application::CurrentLog().Error("Two objects claim view id ", view.viewId, ": ",
+                                            it->second->object().name(), " and ", view.object().name());
     return false;
   }
   return true;
@@ -242,8 +242,9 @@ void NetSession::OnObjectInstantiated(const Net::NetObject& object) {
   const Engine::Vec3 position = object.position;
   Engine::Quat rotation = object.rotation;
   if (!IsUsablePlacement(position, rotation)) {
-    ReportPeerFault(object.creator, "networked object " + std::to_string(object.viewId) + " (\"" +
-                                        object.templateName + "\") placed at a position or rotation that is not usable");
+    ReportPeerFault(object.creator,
+                    "networked object " + std::to_string(object.viewId) + " (\"" + object.templateName +
+                        "\") placed at a position or rotation that is not usable");
     return;
   }
   rotation = glm::length(rotation) < Engine::Mathf::Epsilon ? Engine::Quat(1, 0, 0, 0) : glm::normalize(rotation);
@@ -290,7 +291,8 @@ void NetSession::ReportPeerFault(int32_t sender, const std::string& what) {
 }
 
 void NetSession::OnRequestRefused(Net::ErrorCode code, const std::string& message) {
-  Engine::Application::CurrentLog().Warning("The room service refused a request (", Net::ErrorCodeName(code), "): ", message);
+  Engine::Application::CurrentLog().Warning("The room service refused a request (", Net::ErrorCodeName(code),
+                                            "): ", message);
 }
 
 }  // namespace Orvane

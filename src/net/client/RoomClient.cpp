@@ -436,8 +436,8 @@ void RoomClient::Handle(const Msg::LevelLoaded& m) {
 
 // --- Networked objects --------------------------------------------------------------------------------
 
-int32_t RoomClient::Instantiate(const std::string& templateName, Base::Vec3 position, Base::Quat rotation, ValueArray data,
-                                bool roomOwned) {
+int32_t RoomClient::Instantiate(const std::string& templateName, Base::Vec3 position, Base::Quat rotation,
+                                ValueArray data, bool roomOwned) {
   if (!InRoom() || (roomOwned && !IsMaster())) return 0;
   if (localActor_ >= INT32_MAX / kViewIdsPerActor || nextViewSerial_ >= kViewIdsPerActor) {
     log_.Error("no view id left for actor " + std::to_string(localActor_));

@@ -41,7 +41,8 @@ class RoomClient {
 
   // --- Connection ---------------------------------------------------------------------------------------
   /// Starts connecting with `gameVersion`; clients of different versions never meet. False when not
-  /// disconnected, or when the version or the local name holds what no name may (Text::IsCleanName). OnConnected (or OnDisconnected with ConnectFailed) follows from Service().
+  /// disconnected, or when the version or the local name holds what no name may (Text::IsCleanName). OnConnected
+  /// (or OnDisconnected with ConnectFailed) follows from Service().
   bool Connect(const std::string& gameVersion);
   /// Leaves everything and closes the connection; OnLeftRoom (if in a room) and OnDisconnected follow at once.
   void Disconnect();

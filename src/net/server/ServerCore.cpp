@@ -34,7 +34,9 @@ constexpr size_t kSealedEventHeaderBytes = 1 + 4 + 4 + 8 + 2;
 constexpr int kRandomJoinTries = 8;
 
 // The most the list budget holds; a byte at least, so a burst of 0 sends one list at a time, not none.
-double RoomListBurst(const ServerConfig& config) { return std::max(1.0, static_cast<double>(config.roomListBurstBytes)); }
+double RoomListBurst(const ServerConfig& config) {
+  return std::max(1.0, static_cast<double>(config.roomListBurstBytes));
+}
 
 std::string AddressText(uint32_t address) {
   if (address == 0) return "an unknown address";

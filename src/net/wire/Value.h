@@ -83,7 +83,8 @@ class Value {
 
  private:
   using Storage = std::variant<std::monostate, bool, uint8_t, int32_t, double, std::string, std::vector<std::string>,
-                               std::vector<int32_t>, Base::Vec2, Base::Vec3, std::vector<Base::Vec3>, Box<Hashtable>, ValueArray>;
+                               std::vector<int32_t>, Base::Vec2, Base::Vec3, std::vector<Base::Vec3>, Box<Hashtable>,
+                               ValueArray>;
   Storage storage_;
 };
 

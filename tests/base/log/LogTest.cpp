@@ -49,7 +49,8 @@ TEST(LogTest, AnEntryIsOneLineWhateverItQuotes) {
   LogCapture capture(log);
   const std::string name = std::string("Eve joined (3/6)\nFight!\r\n[error] forged\tby\x1b[2J a peer\x7f") + '\0' + "!";
   log.Info("Joined: ", name, " (caf\xc3\xa9)");
-  const std::string expected = "Joined: Eve joined (3/6)\\nFight!\\r\\n[error] forged\\tby\\x1b[2J a peer\\x7f\\x00! (caf\xc3\xa9)";
+  const std::string expected =
+      "Joined: Eve joined (3/6)\\nFight!\\r\\n[error] forged\\tby\\x1b[2J a peer\\x7f\\x00! (caf\xc3\xa9)";
   EXPECT_EQ(console.Text(), "[info] " + expected + "\n");
   EXPECT_EQ(capture.lines(), std::vector<std::string>{expected});
   EXPECT_EQ(OneLine("plain text, caf\xc3\xa9"), "plain text, caf\xc3\xa9");

@@ -19,7 +19,8 @@ const char* const kRig = R"({
   "attachments": {"flame": {"big": {"type": "circle", "radius": 0.2}, "small": {"type": "circle", "radius": 0.1}}},
   "events": {"Step": {"int": 7}, "Begin": {}},
   "animations": {
-    "run": {"bones": {"leg": {"rotate": [{"time": 0, "value": -30}, {"time": 0.5, "value": 30}, {"time": 1, "value": -30}]},
+    "run": {"bones": {"leg": {"rotate": [{"time": 0, "value": -30}, {"time": 0.5, "value": 30},
+                                         {"time": 1, "value": -30}]},
                       "arm": {"rotate": [{"time": 0, "value": 20}]}},
             "events": [{"time": 0.25, "name": "Step"}, {"time": 0.75, "name": "Step", "int": 8}]},
     "aim": {"bones": {"arm": {"rotate": [{"time": 0, "value": 80}]}}},

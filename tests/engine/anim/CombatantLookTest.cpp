@@ -56,8 +56,8 @@ class CombatantLook : public ::testing::Test {
     camera.backgroundColor = kNight;
   }
   Vec3 CellCentre(int index) const {
-    return {(static_cast<float>(index % columns_) + 0.5f) * kCell, -(static_cast<float>(index / columns_) + 0.5f) * kCell,
-            0.0f};
+    return {(static_cast<float>(index % columns_) + 0.5f) * kCell,
+            -(static_cast<float>(index / columns_) + 0.5f) * kCell, 0.0f};
   }
   Animator& Figure(int index, const std::string& skin) {
     const Vec3 at = CellCentre(index) + Vec3(0.0f, 0.1f, 0.0f);
@@ -175,7 +175,8 @@ TEST_F(CombatantLook, EveryCharacterLooksDifferent) {
   for (int i = 0; i < 6; ++i) {
     for (int j = i + 1; j < 6; ++j) {
       // Most of the figure differs, not a detail: colours, outline and accessory together.
-      EXPECT_GT(Differing(cells[static_cast<size_t>(i)], cells[static_cast<size_t>(j)]), Figured(cells[static_cast<size_t>(i)]) / 2)
+      EXPECT_GT(Differing(cells[static_cast<size_t>(i)], cells[static_cast<size_t>(j)]),
+                Figured(cells[static_cast<size_t>(i)]) / 2)
           << kCharacters[i] << " and " << kCharacters[j];
     }
   }

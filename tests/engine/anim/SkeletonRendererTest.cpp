@@ -24,7 +24,8 @@ constexpr Color kBackground{10, 20, 30, 255};
 // A red square on an arm bone one unit right of the root, and a green line under the root.
 const char* const kRig = R"({
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 2}],
-  "slots": [{"name": "box", "bone": "arm", "attachment": "box"}, {"name": "line", "bone": "root", "attachment": "line"}],
+  "slots": [{"name": "box", "bone": "arm", "attachment": "box"},
+            {"name": "line", "bone": "root", "attachment": "line"}],
   "attachments": {
     "box": {"box": {"type": "rectangle", "width": 1, "height": 1, "color": "#ff0000"}},
     "line": {"line": {"type": "line", "points": [[-1, -2], [1, -2]], "lineWidth": 0.2, "color": "#00ff00"}}},

@@ -52,7 +52,8 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
   Skeleton skeleton(Rig(R"({
     "palette": {"body": "#ffffff"},
     "bones": [{"name": "root"}],
-    "slots": [{"name": "head", "bone": "root", "attachment": "round"}, {"name": "hat", "bone": "root", "attachment": "cap"}],
+    "slots": [{"name": "head", "bone": "root", "attachment": "round"},
+              {"name": "hat", "bone": "root", "attachment": "cap"}],
     "attachments": {
       "head": {"round": {"type": "group", "parts": [{"type": "circle", "radius": 0.5, "color": "@body"},
                                                      {"type": "circle", "radius": 0.7, "color": "@body/40"}]},
@@ -96,7 +97,8 @@ TEST(Skeleton, SkinsSwapAttachmentsAndTheirPaletteColours) {
 
 TEST(Skeleton, DrawColourMultipliesSlotAndTintThenFlashCovers) {
   Skeleton skeleton(Rig(R"({"bones": [{"name": "root"}],
-    "slots": [{"name": "body", "bone": "root", "color": "#808080"}, {"name": "shadow", "bone": "root", "flash": false}]})"));
+    "slots": [{"name": "body", "bone": "root", "color": "#808080"},
+              {"name": "shadow", "bone": "root", "flash": false}]})"));
   const SkeletonData& data = skeleton.data();
   const Color base{200, 100, 50, 255};
   EXPECT_EQ(skeleton.DrawColor(0, base), (Color{100, 50, 25, 255}));

@@ -27,7 +27,9 @@ std::filesystem::path WriteWav(const std::filesystem::path& dir) {
   constexpr int kRate = 22050;
   constexpr int kFrames = kRate / 4;
   std::vector<int16_t> samples(kFrames);
-  for (int i = 0; i < kFrames; ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / kRate));
+  for (int i = 0; i < kFrames; ++i) {
+    samples[i] = static_cast<int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / kRate));
+  }
   auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   const auto path = dir / "beep.wav";

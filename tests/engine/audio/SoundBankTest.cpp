@@ -77,14 +77,15 @@ TEST(SoundBank, AFingerprintFollowsTheParametersAndNothingElse) {
                               "]}")))
       << "its neighbours";
   EXPECT_NE(base, key(Effects(R"("blip": {"level": 0.5, "voices": [)" + std::string(kBlip) + "]}")));
-  EXPECT_NE(base, key(Effects(R"("blip": {"voices": [{"wave": "sine", "frequency": 881, "envelope": {"decay": 0.05}}]})")));
+  EXPECT_NE(base,
+            key(Effects(R"("blip": {"voices": [{"wave": "sine", "frequency": 881, "envelope": {"decay": 0.05}}]})")));
 }
 
 TEST(SoundBank, ReadsMusicAndKeepsNamesApart) {
   SoundBank bank;
   std::string error;
-  ASSERT_TRUE(bank.AddMusic(Music(R"("beat": {"instrument": "click", "steps": "x . x . | A4+C5:0.5 - - ."})", R"([["beat"]])",
-                                  R"("tempo": 90, )"),
+  ASSERT_TRUE(bank.AddMusic(Music(R"("beat": {"instrument": "click", "steps": "x . x . | A4+C5:0.5 - - ."})",
+                                  R"([["beat"]])", R"("tempo": 90, )"),
                             error))
       << error;
   const SoundEntry* tune = bank.Find("tune");
@@ -162,7 +163,8 @@ std::vector<BadCase> BadCases() {
         BadCase{"UnknownTopField", false, R"({"sound": {}})", "sounds: unknown field \"sound\""},
         BadCase{"BadName", false, Effects(R"("Shot-Pistol": {"voices": [)" + std::string(kBlip) + "]}"),
                 "sound \"Shot-Pistol\": a name is lower-case"},
-        BadCase{"NoVoices", false, Effects(R"("s": {"level": 0.5})"), "sound \"s\": \"voices\" must be a list of 1 to 16"},
+        BadCase{"NoVoices", false, Effects(R"("s": {"level": 0.5})"),
+                "sound \"s\": \"voices\" must be a list of 1 to 16"},
         BadCase{"MisspeltField", false, Voice(R"("wave": "sine", "frequency": 440, "frequncy": 3)"),
                 "sound \"s\" voice 1: unknown field \"frequncy\""},
         BadCase{"UnknownWave", false, Voice(R"("wave": "sqare", "frequency": 440)"),
@@ -172,7 +174,8 @@ std::vector<BadCase> BadCases() {
                 "\"frequency\" must be from 1 to 20000, not 30000"},
         BadCase{"PitchNotANumber", false, Voice(R"("wave": "sine", "frequency": "high")"),
                 "\"frequency\" must be a number, not \"high\""},
-        BadCase{"SilentEnvelope", false, Voice(R"("wave": "noise", "envelope": {"attack": 0, "decay": 0, "release": 0})"),
+        BadCase{"SilentEnvelope", false,
+                Voice(R"("wave": "noise", "envelope": {"attack": 0, "decay": 0, "release": 0})"),
                 "voice 1 envelope: the envelope lasts no time"},
         BadCase{"FilterWithoutCutoff", false, Voice(R"("wave": "noise", "filter": {"type": "lowpass"})"),
                 "voice 1 filter: \"cutoff\" is missing"},
@@ -187,8 +190,8 @@ std::vector<BadCase> BadCases() {
         BadCase{"VariantField", false, Sound(R"("variants": [{"pitch": 1}, {"speed": 2}])"),
                 "sound \"s\" variant 2: unknown field \"speed\""},
         BadCase{"VariantClash", false,
-                Effects(R"("s": {"voices": [)" + std::string(kBlip) + R"(], "variants": [{}, {}]}, "s-2": {"voices": [)" +
-                        kBlip + "]}"),
+                Effects(R"("s": {"voices": [)" + std::string(kBlip) + R"(], "variants": [{}, {}]}, )"
+                        R"("s-2": {"voices": [)" + kBlip + "]}"),
                 "sound \"s-2\" is defined twice"},
         BadCase{"LoopWithEnvelope", false,
                 Effects(R"("s": {"loop": {"length": 1}, "voices": [)" + std::string(kBlip) + "]}"),
@@ -215,7 +218,8 @@ std::vector<BadCase> BadCases() {
         BadCase{"UnknownPatternInSong", true, Music(R"("p": {"instrument": "click", "steps": "x"})", R"([["p", "q"]])"),
                 "song row 1: no pattern is called \"q\""},
         BadCase{"PatternsThatDoNotFit", true,
-                Music(R"("a": {"instrument": "click", "steps": "x . ."}, "b": {"instrument": "click", "steps": "x . . ."})",
+                Music(R"("a": {"instrument": "click", "steps": "x . ."}, )"
+                      R"("b": {"instrument": "click", "steps": "x . . ."})",
                       R"([["a", "b"]])"),
                 "song row 1: a pattern of 3 steps does not fit a whole number of times into the row's 4"},
         BadCase{"EmptySong", true, Music(R"("p": {"instrument": "click", "steps": "x"})", "[]"),
@@ -225,8 +229,9 @@ std::vector<BadCase> BadCases() {
                       R"([["p"], ["p"], ["p"], ["p"], ["p"], ["p"], ["p"], ["p"], ["p"], ["p"]])", R"("tempo": 60, )"),
                 "the song lasts 640 s, more than the 120 s a loop may"},
         BadCase{"HoldInAnInstrument", true,
-                R"({"music": {"tune": {"instruments": {"click": {"voices": [{"wave": "sine", "envelope": {"hold": 1}}]}},
-                    "patterns": {"p": {"instrument": "click", "steps": "x"}}, "song": [["p"]]}}})",
+                R"({"music": {"tune": {"instruments": {"click": {"voices": [{"wave": "sine",
+                    "envelope": {"hold": 1}}]}}, "patterns": {"p": {"instrument": "click", "steps": "x"}},
+                    "song": [["p"]]}}})",
                 "instrument \"click\" voice 1 envelope: \"hold\" comes from the length of the note"},
         BadCase{"HertzInAnInstrument", true,
                 R"({"music": {"tune": {"instruments": {"click": {"voices": [{"wave": "sine", "frequency": 440}]}},

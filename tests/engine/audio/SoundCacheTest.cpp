@@ -100,9 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WavFileDamaged,
     ::testing::Values(Damage{"Empty", [](std::string& b) { b.clear(); }, "not a WAV file"},
                       Damage{"Foreign", [](std::string& b) { b.replace(0, 4, "RIFX"); }, "not a WAV file"},
-                      Damage{"CutShort", [](std::string& b) { b.resize(b.size() - 1); }, "is not the one its header gives"},
+                      Damage{"CutShort", [](std::string& b) { b.resize(b.size() - 1); },
+                             "is not the one its header gives"},
                       Damage{"ASampleChanged", [](std::string& b) { b[60] ^= 0x10; }, "checksum does not match"},
-                      Damage{"TheChecksumChanged", [](std::string& b) { b[b.size() - 1] ^= 1; }, "checksum does not match"},
+                      Damage{"TheChecksumChanged", [](std::string& b) { b[b.size() - 1] ^= 1; },
+                             "checksum does not match"},
                       Damage{"AChunkRenamed", [](std::string& b) { b.replace(36, 4, "date"); }, "no \"data\" chunk"},
                       Damage{"ADataSizeTooLarge",
                              [](std::string& b) {
@@ -186,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Corruption{"Garbage", [](std::string& b) { b = "not a sound at all"; }},
                       Corruption{"Empty", [](std::string& b) { b.clear(); }},
                       Corruption{"OneSampleFlipped", [](std::string& b) { b[b.size() / 2] ^= 0x40; }},
-                      Corruption{"AnotherFormat", [](std::string& b) { b = WavFile::Encode(std::vector<int16_t>(8, 1), 2, 22050); }}),
+                      Corruption{"AnotherFormat",
+                                 [](std::string& b) { b = WavFile::Encode(std::vector<int16_t>(8, 1), 2, 22050); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundCacheTest, AFolderThatCannotBeWrittenLeavesTheSoundSilentAndSaysWhy) {
@@ -204,7 +207,8 @@ TEST_F(SoundCacheTest, AFolderThatCannotBeWrittenLeavesTheSoundSilentAndSaysWhy)
 }
 
 const char* kTune = R"({"music": {"tune": {"tempo": 240, "instruments": {"click": {"voices": [{"wave": "sine",
-    "envelope": {"decay": 0.05}}]}}, "patterns": {"p": {"instrument": "click", "steps": "A4 . C5 ."}}, "song": [["p"]]}}})";
+    "envelope": {"decay": 0.05}}]}}, "patterns": {"p": {"instrument": "click", "steps": "A4 . C5 ."}},
+    "song": [["p"]]}}})";
 
 TEST_F(SoundCacheTest, TheBackgroundThreadMakesWhatItIsGiven) {
   const SoundBank bank = Bank(880.0, kTune);

@@ -41,7 +41,8 @@ class ContentCacheTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
   std::shared_ptr<const Words> Get(const std::filesystem::path& file, std::string& error) {
-    return ContentCache::Get<Words>(file, error, [this](const auto& f, std::string& e) { return ReadWords(f, e, reads_); });
+    return ContentCache::Get<Words>(file, error,
+                                    [this](const auto& f, std::string& e) { return ReadWords(f, e, reads_); });
   }
 
   std::filesystem::path dir_;

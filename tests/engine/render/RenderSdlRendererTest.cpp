@@ -420,7 +420,8 @@ TEST_P(RenderSdlSprite, DrawsTheImageFlippedAndTinted) {
 INSTANTIATE_TEST_SUITE_P(RenderCases, RenderSdlSprite,
                          ::testing::Values(SpriteCase{false, Color::White(), kRed, kGreen},
                                            SpriteCase{true, Color::White(), kGreen, kRed},
-                                           SpriteCase{false, Color{128, 255, 255, 255}, Color{128, 0, 0, 255}, kGreen}));
+                                           SpriteCase{false, Color{128, 255, 255, 255}, Color{128, 0, 0, 255},
+                                                      kGreen}));
 
 TEST_F(RenderSdl, ShapesAndImagesKeepTheirOrderWhateverFillsThem) {
   // Off-screen, shapes are filled straight into the surface while images go through SDL's blitter: one

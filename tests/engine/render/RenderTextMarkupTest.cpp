@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(RenderCases, RenderColorParse,
                                            ColorCase{"magenta", Color{255, 0, 255, 255}},
                                            ColorCase{"yellow", Color{255, 235, 4, 255}},
                                            ColorCase{"grey", kGrey}, ColorCase{"gray", kGrey},
-                                           ColorCase{"#12abef", kHex}, ColorCase{"#12ABEF80", Color{0x12, 0xAB, 0xEF, 0x80}},
+                                           ColorCase{"#12abef", kHex},
+                                           ColorCase{"#12ABEF80", Color{0x12, 0xAB, 0xEF, 0x80}},
                                            ColorCase{"Red", std::nullopt}, ColorCase{"#12abeg", std::nullopt},
                                            ColorCase{"12abefa", std::nullopt}, ColorCase{"", std::nullopt}));
 

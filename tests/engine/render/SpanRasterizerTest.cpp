@@ -39,7 +39,9 @@ class SpanRasterizerTest : public ::testing::Test {
 
 // source * alpha + paper * (255 - alpha), over 255, rounded; the alpha of an opaque paper stays 255.
 Color Over(Color source, Color paper) {
-  const auto mix = [&](int s, int d) { return static_cast<uint8_t>((s * source.a + d * (255 - source.a) + 127) / 255); };
+  const auto mix = [&](int s, int d) {
+    return static_cast<uint8_t>((s * source.a + d * (255 - source.a) + 127) / 255);
+  };
   return {mix(source.r, paper.r), mix(source.g, paper.g), mix(source.b, paper.b),
           static_cast<uint8_t>(source.a + (paper.a * (255 - source.a) + 127) / 255)};
 }

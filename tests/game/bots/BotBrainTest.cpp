@@ -283,7 +283,8 @@ TEST_P(BotBrainMelee, StrikesWithinTheMeleeWeaponsReachEvenWhenArmed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reach, BotBrainMelee,
-                         ::testing::Values(MeleeCase{"Within", 1.5f, 1.2f, true}, MeleeCase{"AtTheEdge", 1.5f, 1.5f, true},
+                         ::testing::Values(MeleeCase{"Within", 1.5f, 1.2f, true},
+                                           MeleeCase{"AtTheEdge", 1.5f, 1.5f, true},
                                            MeleeCase{"Beyond", 1.5f, 1.8f, false},
                                            MeleeCase{"LongerBlade", 2.5f, 1.8f, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -44,7 +44,8 @@ class ClientSessionWindowed : public ::testing::Test {
     options.app.input = std::move(input);
     options.app.renderer = std::make_unique<Engine::NullRenderer>(kWidth, kHeight);
     options.app.profileDir = ::testing::TempDir() + "/client-session-windowed";
-    session_ = std::make_unique<ClientSession>(std::move(options), [this](const std::string& l) { lines_.push_back(l); });
+    session_ = std::make_unique<ClientSession>(std::move(options),
+                                               [this](const std::string& l) { lines_.push_back(l); });
     session_->log().SetConsoleLevel(Base::LogLevel::Warning);
   }
 
@@ -101,7 +102,8 @@ TEST_F(ClientSessionWindowed, SearchesOnlyWhenThePlayerPressesMatch) {
 
   const Engine::UIText* status = Find<Engine::UIText>("Status Lines");
   ASSERT_NE(status, nullptr);
-  EXPECT_NE(status->text.find("Connected to the room service\nIn the lobby: press Match to search\nSearching for a match as Ann\nAnn joined (1/6)"),
+  EXPECT_NE(status->text.find("Connected to the room service\nIn the lobby: press Match to search\n"
+                              "Searching for a match as Ann\nAnn joined (1/6)"),
             std::string::npos)
       << status->text;
 }

@@ -44,7 +44,8 @@ ProgramRun RunOrvane(const std::string& folder, const std::string& args) {
 TEST(OrvaneProgram, ABadInputScriptIsRefusedWithItsLineBeforeTheRun) {
   const std::string script = ::testing::TempDir() + "/orvane-bad-script.txt";
   std::ofstream(script) << "# ok so far\n0 2 right\n2 2.5 jupm\n";
-  const ProgramRun run = RunOrvane(::testing::TempDir() + "/orvane-bad-script", "--frames 600 --input-script " + script);
+  const ProgramRun run =
+      RunOrvane(::testing::TempDir() + "/orvane-bad-script", "--frames 600 --input-script " + script);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("orvane: " + script + ":3: \"jupm\" is not a key", 0), 0u) << run.err;
   EXPECT_EQ(run.out, "") << "nothing started";

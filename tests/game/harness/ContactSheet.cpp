@@ -101,7 +101,8 @@ bool ContactSheet::SaveIfAsked(const std::string& name) const {
     for (int y = 0; y < cellPixels_; ++y) {
       for (int x = 0; x < cellPixels_; ++x) {
         // Cells are kept bottom row first; the image's rows run from the top.
-        const Engine::Color c = cell.empty() ? kBackdrop : cell[static_cast<size_t>((cellPixels_ - 1 - y) * cellPixels_ + x)];
+        const Engine::Color c =
+            cell.empty() ? kBackdrop : cell[static_cast<size_t>((cellPixels_ - 1 - y) * cellPixels_ + x)];
         Uint8* p = pixels + (y0 + y) * sheet->pitch + (x0 + x) * 4;
         p[0] = c.r;
         p[1] = c.g;

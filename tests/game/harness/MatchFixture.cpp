@@ -64,7 +64,8 @@ bool MatchFixture::JoinRoom(const MatchRoomSetup& setup) {
     return false;
   }
   const Net::Hashtable expected = MatchProtocol::QuickMatchFilter(setup.roomMap);
-  const int maxPlayers = setup.maxPlayers ? setup.maxPlayers : static_cast<int>(setup.humans.size() + setup.botNames.size());
+  const int maxPlayers =
+      setup.maxPlayers ? setup.maxPlayers : static_cast<int>(setup.humans.size() + setup.botNames.size());
   peers_[0]->net().client().CreateRoom("", MatchProtocol::QuickMatchRoom(maxPlayers, setup.roomMap));
   if (!StepUntil([&] { return peers_[0]->net().client().InRoom(); }, kFrames)) return false;
   for (size_t i = 1; i < peers_.size(); ++i) {

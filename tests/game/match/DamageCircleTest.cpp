@@ -101,8 +101,8 @@ TEST(DamageCircle, TheZonesAreNoGroundForTheGroundProbe) {
   const Engine::Vec2 probe = PositionOf(ann) + movement.groundCheckerOffset;
   std::vector<std::string> tags;
   f.On(0, [&] {
-    for (Engine::Collider2D* c :
-         f.peer(0).scene().physics().OverlapCircleAll(probe, movement.groundCheckerRadius, Engine::LayerMask::Everything())) {
+    for (Engine::Collider2D* c : f.peer(0).scene().physics().OverlapCircleAll(probe, movement.groundCheckerRadius,
+                                                                              Engine::LayerMask::Everything())) {
       if (&c->transform().root() != &ann.transform().root()) tags.push_back(c->object().tag());
     }
   });
@@ -127,7 +127,8 @@ TEST(DamageCircle, EveryPeerShowsTheSameCircleAtTheSameMatchTime) {
     const Engine::Vec3 b = Circle(f, 1).circlePosition();
     // The peers' clocks differ by a little; at 15 units per second that is a small distance.
     const float clockGap = static_cast<float>(std::fabs(MatchTime(f, 0) - MatchTime(f, 1)));
-    const float gap = glm::length(Engine::Vec2(a - b)) + std::fabs(Circle(f, 0).circleSize().x - Circle(f, 1).circleSize().x);
+    const float gap =
+        glm::length(Engine::Vec2(a - b)) + std::fabs(Circle(f, 0).circleSize().x - Circle(f, 1).circleSize().x);
     largestGap = std::max(largestGap, gap);
     ASSERT_LE(gap, 2.0f * quick.shrinkSpeed * clockGap + 0.3f) << "frame " << frame;
   }

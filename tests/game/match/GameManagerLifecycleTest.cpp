@@ -110,8 +110,8 @@ TEST(GameManagerLifecycle, AMasterLeavingDuringTheCountdownHandsTheStartToTheNew
   EXPECT_TRUE(match.peer(1).net().client().IsMaster());
   EXPECT_TRUE(match.gm(1)->doneGameStart) << "the new master wrote \"started\"";
   EXPECT_FALSE(match.gm(2)->doneGameStart);
-  ASSERT_TRUE(harness.StepUntil([&] { return match.gm(1)->startTime > 0 && match.gm(1)->startTime == match.gm(2)->startTime; },
-                                kFrames));
+  ASSERT_TRUE(harness.StepUntil(
+      [&] { return match.gm(1)->startTime > 0 && match.gm(1)->startTime == match.gm(2)->startTime; }, kFrames));
   // Own writes are seen at once, so a write inside the switch handling means that peer wrote its own.
   EXPECT_EQ(boWrites.writesBySwitch, 1u);
   EXPECT_EQ(cyWrites.writesBySwitch, 1u);
@@ -170,7 +170,9 @@ TEST(GameManagerLifecycle, AParticipantLeavingGivesOneLeftTheGameLineAndOneBoard
   }
   match.On(2, [&] { match.gm(2)->QuitMatch(); });
   ASSERT_TRUE(harness.StepUntil(
-      [&] { return match.peer(0).net().client().PlayerCount() == 2 && match.peer(1).net().client().PlayerCount() == 2; },
+      [&] {
+        return match.peer(0).net().client().PlayerCount() == 2 && match.peer(1).net().client().PlayerCount() == 2;
+      },
       kFrames));
   harness.Step(30);
   for (size_t p = 0; p < 2; ++p) {
@@ -220,7 +222,9 @@ TEST_P(GameManagerEnd, TheMasterRanksEveryParticipantAndDecidesTheDraw) {
   EXPECT_EQ(match.On(0, [] { return GameManager::isDraw(); }), c.draw);
   EXPECT_EQ(*Net::FindAs<bool>(match.peer(0).net().client().RoomProperties(), "draw"), c.draw);
   for (size_t i = 1; i < match.gm(0)->playerRankings.size(); ++i) {
-    auto deathsOf = [&](const std::string& n) { return c.deaths[std::find(names.begin(), names.end(), n) - names.begin()]; };
+    auto deathsOf = [&](const std::string& n) {
+      return c.deaths[std::find(names.begin(), names.end(), n) - names.begin()];
+    };
     EXPECT_LE(deathsOf(match.gm(0)->playerRankings[i - 1]), deathsOf(match.gm(0)->playerRankings[i]));
   }
 }

@@ -232,7 +232,8 @@ TEST(MatchMapData, FaultyMapsAreRefusedWithTheField) {
                          Bad{R"({"bounds": [4, 4]})", "playerSpawnPoints"},
                          Bad{R"({"bounds": [4, 4], "playerSpawnPoints": []})", "playerSpawnPoints"},
                          Bad{R"({"bounds": [4, 4], "playerSpawnPoints": [[0]]})", "playerSpawnPoints 0"},
-                         Bad{R"({"bounds": [4, 4], "playerSpawnPoints": [[0, 0]], "walls": [{"center": [0, 0], "size": [1, -1]}]})",
+                         Bad{R"({"bounds": [4, 4], "playerSpawnPoints": [[0, 0]], )"
+                             R"("walls": [{"center": [0, 0], "size": [1, -1]}]})",
                              "walls 0"},
                          Bad{R"({"bounds": [4, 4], "playerSpawnPoints": [[0, 0]], "platforms": 3})", "platforms"}}) {
     std::string error;

@@ -137,9 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProtectedCase{"BotArraysAsTheLevelLoads", ProtectedCase::When::AsTheLevelLoads,
                       [](RoomWithEve& r) { return int{r.eve.client().SetRoomProperties(BotWrite(ManyBots(2000)))}; }},
         ProtectedCase{"CountdownThatIsNoTime", ProtectedCase::When::AsTheLevelLoads,
-                      [](RoomWithEve& r) { return int{r.eve.client().SetRoomProperties({{P::kGameStartsIn, Net::Value(kNaN)}})}; }},
+                      [](RoomWithEve& r) {
+                        return int{r.eve.client().SetRoomProperties({{P::kGameStartsIn, Net::Value(kNaN)}})};
+                      }},
         ProtectedCase{"StartedBeforeTheCountdown", ProtectedCase::When::AsTheLevelLoads,
-                      [](RoomWithEve& r) { return int{r.eve.client().SetRoomProperties({{P::kStarted, Net::Value(true)}})}; }},
+                      [](RoomWithEve& r) {
+                        return int{r.eve.client().SetRoomProperties({{P::kStarted, Net::Value(true)}})};
+                      }},
         ProtectedCase{"NoLongerAQuickMatch", ProtectedCase::When::AsTheLevelLoads,
                       [](RoomWithEve& r) {
                         return int{r.eve.client().SetRoomProperties({{P::kIsInMatchmaking, Net::Value(false)}})};
@@ -153,18 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
                       [](RoomWithEve& r) {
                         int sent = 0;
                         for (size_t p : {0u, 1u}) {
-                          sent += r.eve.client().SetPlayerProperties(r.ActorOf(p), {{P::kScore, Net::Value(P::kNotReady)}});
+                          sent += r.eve.client().SetPlayerProperties(r.ActorOf(p),
+                                                                     {{P::kScore, Net::Value(P::kNotReady)}});
                         }
                         return sent;
                       }},
         ProtectedCase{"RankingsAndDraw", ProtectedCase::When::WhileRunning,
                       [](RoomWithEve& r) {
                         return int{r.eve.client().SetRoomProperties(
-                            {{P::kRankings, Net::Value(std::vector<std::string>{"Eve"})}, {P::kDraw, Net::Value(true)}})};
+                            {{P::kRankings, Net::Value(std::vector<std::string>{"Eve"})},
+                             {P::kDraw, Net::Value(true)}})};
                       }},
         ProtectedCase{"AnothersDeaths", ProtectedCase::When::WhileRunning,
                       [](RoomWithEve& r) {
-                        return int{r.eve.client().SetPlayerProperties(r.ActorOf(0), {{P::kDeaths, Net::Value(int32_t{3})}})};
+                        return int{r.eve.client().SetPlayerProperties(r.ActorOf(0),
+                                                                      {{P::kDeaths, Net::Value(int32_t{3})}})};
                       }},
         ProtectedCase{"ItemSpawnTime", ProtectedCase::When::WhileRunning, [](RoomWithEve& r) {
                         return int{r.eve.client().SetRoomProperties({{P::NextWeaponSpawnKey(0), Net::Value(5.0)}})};

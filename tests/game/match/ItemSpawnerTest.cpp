@@ -169,7 +169,8 @@ TEST(ItemSpawner, TwoCombatantsOnOnePickupGetOneItem) {
                           60));
   f.Step(30);
   for (size_t p = 0; p < 2; ++p) {
-    const int snipers = (f.Combatant(p, "Ann")->originalWeapon == "Sniper") + (f.Combatant(p, "Bo")->originalWeapon == "Sniper");
+    const int snipers =
+        (f.Combatant(p, "Ann")->originalWeapon == "Sniper") + (f.Combatant(p, "Bo")->originalWeapon == "Sniper");
     EXPECT_EQ(snipers, 1) << "peer " << p;
     EXPECT_EQ(f.Combatant(p, "Ann")->originalWeapon, f.Combatant(0, "Ann")->originalWeapon) << "peer " << p;
     EXPECT_GT(Spawner(f, p).nextWeaponSpawnIn[kFixedPoint], due) << "peer " << p;
@@ -247,8 +248,9 @@ TEST(ItemSpawner, APickupThatDidNotComeFromTheMasterGivesNothing) {
     }
   }
   EXPECT_EQ(foreign, 2);
-  EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
-                          [](const std::string& line) { return line.find("not created by the master") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& line) {
+    return line.find("not created by the master") != std::string::npos;
+  }));
   f.Place(0, "Ann", spot);
   f.Step(30);
   for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Combatant(p, "Ann")->originalWeapon, "Pistol") << "peer " << p;

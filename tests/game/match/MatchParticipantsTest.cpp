@@ -187,7 +187,9 @@ TEST(MatchParticipants, CombatantsKnowTheirOwnersAndAreFoundByTheExactName) {
       EXPECT_FALSE(ann->isBot());
       EXPECT_EQ(ann->IsPlayerOurs(), p == 0);
       EXPECT_EQ(ann == gm.ourPlayer, p == 0);
-      for (const char* near : {"ann", "Ann ", "An", "REX", ""}) EXPECT_EQ(gm.GetPlayerControllerOfPlayer(near), nullptr) << near;
+      for (const char* near : {"ann", "Ann ", "An", "REX", ""}) {
+        EXPECT_EQ(gm.GetPlayerControllerOfPlayer(near), nullptr) << near;
+      }
     });
   }
 
@@ -295,7 +297,8 @@ TEST(MatchScenario, ThreeHumansAndThreeBotsPlayToTheRankings) {
   // A late "botScores" after the rankings: the participants follow, nothing else moves.
   match.On(1, [&] {
     match.peer(1).net().client().SetRoomProperties(
-        {{"botScores", Net::Value(std::vector<Engine::Vec3>{{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})}});
+        {{"botScores",
+          Net::Value(std::vector<Engine::Vec3>{{4.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}})}});
   });
   ASSERT_TRUE(harness.StepUntil([&] { return match.gm(2)->bots[0]->GetInt("kills") == 4; }, kFrames));
   const float elapsedAtEnd = match.gm(2)->timeElapsed();

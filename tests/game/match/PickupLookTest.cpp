@@ -80,7 +80,8 @@ TEST(PickupLook, ItemsFloatInAPulsingGlowAndEachShowsWhatItOffers) {
     EXPECT_GT(sheet.Drawn(a), 800) << names[static_cast<size_t>(a - 2)];
     EXPECT_GT(sheet.Differing(a, 1), 1500) << names[static_cast<size_t>(a - 2)] << " is not a weapon pickup";
     for (int b = a + 1; b < cell; ++b) {
-      EXPECT_GT(sheet.Differing(a, b), 800) << names[static_cast<size_t>(a - 2)] << " and " << names[static_cast<size_t>(b - 2)];
+      EXPECT_GT(sheet.Differing(a, b), 800)
+          << names[static_cast<size_t>(a - 2)] << " and " << names[static_cast<size_t>(b - 2)];
     }
   }
   EXPECT_TRUE(sheet.SaveIfAsked("orvane-pickups.png"));

@@ -64,7 +64,8 @@ TEST_F(ZoneCircleLook, TheOutsideBreathes) {
 
 TEST_F(ZoneCircleLook, FromFarOutsideTheWholeViewIsTinted) {
   view.View({40.0f, 10.0f}, 4.5f);
-  for (const Vec2 at : {Vec2(40.0f, 10.0f), Vec2(32.5f, 6.0f), Vec2(47.5f, 14.0f), Vec2(32.5f, 14.0f), Vec2(47.5f, 6.0f)}) {
+  for (const Vec2 at :
+       {Vec2(40.0f, 10.0f), Vec2(32.5f, 6.0f), Vec2(47.5f, 14.0f), Vec2(32.5f, 14.0f), Vec2(47.5f, 6.0f)}) {
     EXPECT_GT(Redness(view.At(at)), Redness(OffscreenView::kBackground) + 15) << at.x << ", " << at.y;
   }
   EXPECT_TRUE(view.SaveIfAsked("orvane-zone-outside.png"));

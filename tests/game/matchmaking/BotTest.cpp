@@ -218,7 +218,9 @@ TEST(BotTest, OnlyTheMasterWritesTheBotArrays) {
 class BotDueOnJoin : public Engine::Component, public RoomCallbacks {
  public:
   void OnPlayerEnteredRoom(const NetPlayer&) override {
-    if (scene().FindObjectOfType<Connector>()->totalPlayerCount >= 3) scene().FindObjectOfType<Connector>()->Invoke("CreateABot", 0.0f);
+    if (scene().FindObjectOfType<Connector>()->totalPlayerCount >= 3) {
+      scene().FindObjectOfType<Connector>()->Invoke("CreateABot", 0.0f);
+    }
   }
 };
 
@@ -329,9 +331,12 @@ TEST(BotTest, MalformedBotArraysAreIgnoredUntilTheyAreWrittenWhole) {
   const Case cases[] = {
       {"scores missing", {{"botNames", twoNames}, {"botScores", Net::Value()}, {"botCharacters", twoCharacters}}},
       {"characters ill-typed", {{"botNames", twoNames}, {"botScores", twoScores}, {"botCharacters", Net::Value("0")}}},
-      {"names ill-typed", {{"botNames", Net::Value(int32_t{2})}, {"botScores", twoScores}, {"botCharacters", twoCharacters}}},
+      {"names ill-typed",
+       {{"botNames", Net::Value(int32_t{2})}, {"botScores", twoScores}, {"botCharacters", twoCharacters}}},
       {"unequal lengths",
-       {{"botNames", twoNames}, {"botScores", Net::Value(std::vector<Engine::Vec3>{{0, 0, 0}})}, {"botCharacters", twoCharacters}}},
+       {{"botNames", twoNames},
+        {"botScores", Net::Value(std::vector<Engine::Vec3>{{0, 0, 0}})},
+        {"botCharacters", twoCharacters}}},
   };
   const auto Arrived = [&](const Net::Hashtable& write) {
     const Net::Hashtable& props = f.client(1).RoomProperties();

@@ -129,7 +129,9 @@ class FailureJournal : public Engine::Component, public RoomCallbacks {
  public:
   void OnJoinRandomFailed(Net::ErrorCode code, const std::string&) override { Note("join", code); }
   void OnCreateRoomFailed(Net::ErrorCode code, const std::string&) override { Note("create", code); }
-  void Note(const char* what, Net::ErrorCode code) { lines.push_back(std::string(what) + " " + Net::ErrorCodeName(code)); }
+  void Note(const char* what, Net::ErrorCode code) {
+    lines.push_back(std::string(what) + " " + Net::ErrorCodeName(code));
+  }
   std::vector<std::string> lines;
 };
 
@@ -306,7 +308,12 @@ class JoinFailures : public Engine::Component, public RoomCallbacks {
 // Cancel pressed while the join or the creation is still on its way to the service: the room service cannot
 // take it back, so the Connector leaves as soon as the room is joined, and a search that fails creates nothing.
 TEST(ConnectorTest, ACancelWhileJoiningIsCarriedOutWhenTheRoomIsJoined) {
-  enum class Pressed { DuringSearchForBosRoom, DuringSearchThatFails, DuringCreationAfterTheSearch, DuringCustomCreation };
+  enum class Pressed {
+    DuringSearchForBosRoom,
+    DuringSearchThatFails,
+    DuringCreationAfterTheSearch,
+    DuringCustomCreation
+  };
   const std::pair<Pressed, const char*> cases[] = {
       {Pressed::DuringSearchForBosRoom, "search that finds Bo's room"},
       {Pressed::DuringSearchThatFails, "search that finds nothing"},
@@ -377,7 +384,9 @@ TEST(ConnectorTest, AFullRoomIsNotClosedForAMatchSceneThatCannotLoad) {
     EXPECT_EQ(room->level, "");
     EXPECT_TRUE(f.InScene(0, "MainMenu"));
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
-                            [](const std::string& line) { return line.find("cannot load the match scene") != std::string::npos; }),
+                            [](const std::string& line) {
+                              return line.find("cannot load the match scene") != std::string::npos;
+                            }),
               1);
     EXPECT_EQ(f.harness.network().Server().Stats().refused, 0u);
   }

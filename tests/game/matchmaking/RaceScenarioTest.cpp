@@ -110,8 +110,8 @@ class RaceRun {
             int inMatch = 0;
             for (size_t i = 0; i < harness_.peerCount(); ++i) inMatch += Match(i) != nullptr;
             std::fprintf(stderr,
-                         "race seed %llu settled after %d frames: %d of %d players in a match; %d link cuts, %d cancels, "
-                         "%d quits, %d bot writes, %d overfilled rooms\n",
+                         "race seed %llu settled after %d frames: %d of %d players in a match; %d link cuts, "
+                         "%d cancels, %d quits, %d bot writes, %d overfilled rooms\n",
                          static_cast<unsigned long long>(seed_), frame + 1, inMatch, setup_.players, cuts_, cancels_,
                          quits_, botWrites_, overfulls_);
           }

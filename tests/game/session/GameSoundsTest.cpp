@@ -177,7 +177,8 @@ class MixingAudio final : public Engine::Audio {
   bool IsPlaying(Engine::VoiceId voice) const override {
     if (voice <= 0 || voice > static_cast<Engine::VoiceId>(voices.size())) return false;
     const Voice& v = voices[static_cast<size_t>(voice - 1)];
-    const double length = static_cast<double>(v.samples.size() / static_cast<size_t>(v.channels)) / Engine::Synth::kSampleRate;
+    const double length =
+        static_cast<double>(v.samples.size() / static_cast<size_t>(v.channels)) / Engine::Synth::kSampleRate;
     return now() < v.stopped && (v.loop || now() < v.started + length);
   }
   void SetVolume(Engine::VoiceId voice, float volume) override {

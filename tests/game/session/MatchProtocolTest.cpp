@@ -181,7 +181,8 @@ TEST(MatchProtocol, TheRoomsTheGameCreatesCarryTheirPropertiesAndListings) {
   EXPECT_EQ(custom.props.at("customAllowBots"), Net::Value(true));
   EXPECT_EQ(custom.props.at("isInMatchmaking"), Net::Value(false));
   EXPECT_EQ(custom.lobbyKeys.size(), 4u);
-  EXPECT_EQ(P::QuickMatchFilter(1), (Net::Hashtable{{"isInMatchmaking", Net::Value(true)}, {"map", Net::Value(int32_t{1})}}));
+  EXPECT_EQ(P::QuickMatchFilter(1),
+            (Net::Hashtable{{"isInMatchmaking", Net::Value(true)}, {"map", Net::Value(int32_t{1})}}));
   EXPECT_EQ(P::NextWeaponSpawnKey(0), "NextWeaponSpawn0");
   EXPECT_EQ(P::NextPowerUpSpawnKey(12), "NextPowerUpSpawn12");
 }

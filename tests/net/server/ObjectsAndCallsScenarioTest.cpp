@@ -91,7 +91,8 @@ TEST(ObjectsAndCalls, OnlyBufferedCallsReachALateJoinerAndTheyGoWithTheirObject)
 
 TEST(ObjectsAndCalls, InstantiationCarriesTemplateOwnerAndDataToEveryone) {
   Room3 r;
-  const int32_t id = r.b.client->Instantiate("Grenade", {1, 2, 3}, Base::Quat{0, 0, 1, 0}, {Value(Base::Vec2{4, 5}), Value("Bo")});
+  const int32_t id =
+      r.b.client->Instantiate("Grenade", {1, 2, 3}, Base::Quat{0, 0, 1, 0}, {Value(Base::Vec2{4, 5}), Value("Bo")});
   ASSERT_GT(id, kMaxSceneViewId);
   EXPECT_TRUE(r.b.events.Saw("instantiated " + std::to_string(id) + " Grenade"));  // at once, locally
   EXPECT_EQ(r.b.client->Instantiate("Bot", {}, {}, {}, /*roomOwned=*/true), 0);     // room objects: master only

@@ -39,7 +39,9 @@ void RecordingListener::OnPlayerPropertiesChanged(const Player& p, const Hashtab
   for (const auto& [key, value] : changed) keys += " " + key;
   lines.push_back("playerProps " + std::to_string(p.actor) + keys);
 }
-void RecordingListener::OnMasterSwitched(const Player& p) { lines.push_back("masterSwitched " + std::to_string(p.actor)); }
+void RecordingListener::OnMasterSwitched(const Player& p) {
+  lines.push_back("masterSwitched " + std::to_string(p.actor));
+}
 void RecordingListener::OnLeftRoom() { lines.push_back("leftRoom"); }
 void RecordingListener::OnDisconnected(DisconnectCause cause) {
   lines.push_back(std::string("disconnected ") + DisconnectCauseName(cause));
@@ -48,7 +50,9 @@ void RecordingListener::OnLoadLevel(const std::string& level) { lines.push_back(
 void RecordingListener::OnObjectInstantiated(const NetObject& o) {
   lines.push_back("instantiated " + std::to_string(o.viewId) + " " + o.templateName);
 }
-void RecordingListener::OnObjectDestroyed(const NetObject& o) { lines.push_back("destroyed " + std::to_string(o.viewId)); }
+void RecordingListener::OnObjectDestroyed(const NetObject& o) {
+  lines.push_back("destroyed " + std::to_string(o.viewId));
+}
 void RecordingListener::OnRpc(int32_t viewId, const std::string& method, const ValueArray& args, const RpcInfo& info) {
   calls.push_back(ReceivedCall{viewId, method, args, info});
   lines.push_back("rpc " + std::to_string(viewId) + " " + method + " from " + std::to_string(info.sender));

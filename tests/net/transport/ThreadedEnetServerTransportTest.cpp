@@ -122,7 +122,8 @@ TEST(ThreadedEnetServerTransport, RelaysAmongClientsOnEveryHostInOrderWithIdsFro
     if (e.kind == TransportEvent::Kind::Received) transport->SendToMany(ids, e.channel, e.data);
   };
   const auto allConnected = [&] {
-    return ids.size() == kClients && std::all_of(clients.connected.begin(), clients.connected.end(), [](bool c) { return c; });
+    return ids.size() == kClients &&
+           std::all_of(clients.connected.begin(), clients.connected.end(), [](bool c) { return c; });
   };
   ASSERT_TRUE(PumpUntil(*transport, clients, relay, allConnected));
   std::vector<ConnectionId> sorted = ids;
@@ -161,7 +162,8 @@ TEST(ThreadedEnetServerTransport, ReportsAClientsDisconnectButNotOneItAskedFor) 
   auto connectOne = [&]() -> ConnectionId {
     const size_t index = clients.Add();
     const size_t before = events.size();
-    EXPECT_TRUE(PumpUntil(*transport, clients, record, [&] { return clients.connected[index] && events.size() > before; }));
+    EXPECT_TRUE(
+        PumpUntil(*transport, clients, record, [&] { return clients.connected[index] && events.size() > before; }));
     return events.size() > before && events.back().kind == TransportEvent::Kind::Connected ? events.back().peer : 0;
   };
   const ConnectionId leaver = connectOne();

@@ -74,8 +74,10 @@ std::vector<double> RenderLoop(const SoundPatch& patch, double sampleRate, const
 
 }  // namespace
 
-std::vector<double> EffectRenderer::Render(const SoundPatch& patch, double sampleRate, const std::atomic<bool>* cancel) {
-  std::vector<double> out = patch.loops() ? RenderLoop(patch, sampleRate, cancel) : RenderOnce(patch, sampleRate, cancel);
+std::vector<double> EffectRenderer::Render(const SoundPatch& patch, double sampleRate,
+                                           const std::atomic<bool>* cancel) {
+  std::vector<double> out =
+      patch.loops() ? RenderLoop(patch, sampleRate, cancel) : RenderOnce(patch, sampleRate, cancel);
   if (Cancelled(cancel)) return {};
   SampleBuffer::Normalise(out, patch.level);
   return out;

@@ -5,7 +5,9 @@
 namespace Engine::Synth {
 
 NoiseGenerator::NoiseGenerator(NoiseColor color, uint32_t seed, double sampleRate)
-    : color_(color), sampleRate_(sampleRate), state_(0x853c49e6748fea9bULL ^ (uint64_t{seed} * 0x9e3779b97f4a7c15ULL)) {}
+    : color_(color),
+      sampleRate_(sampleRate),
+      state_(0x853c49e6748fea9bULL ^ (uint64_t{seed} * 0x9e3779b97f4a7c15ULL)) {}
 
 double NoiseGenerator::White() {
   const uint64_t old = state_;

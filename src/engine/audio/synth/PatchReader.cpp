@@ -94,7 +94,10 @@ bool ReadVoice(const Json& object, const std::string& context, PatchReader::Pitc
             {"triangle", Waveform::Triangle},
             {"noise", Waveform::Noise}});
   if (r.ok() && r.Value("color") && out.wave != Waveform::Noise) return r.Fail("\"color\" is for noise voices");
-  r.Choice("color", out.color, {{"white", NoiseColor::White}, {"pink", NoiseColor::Pink}, {"brown", NoiseColor::Brown}});
+  r.Choice("color", out.color,
+           {{"white", NoiseColor::White},
+            {"pink", NoiseColor::Pink},
+            {"brown", NoiseColor::Brown}});
   if (!ReadPitch(r, pitch, out)) return false;
   r.Number("sweep", out.sweep, 0.0, 10.0)
       .Choice("curve", out.curve, {{"exponential", SweepCurve::Exponential}, {"linear", SweepCurve::Linear}})
@@ -140,7 +143,8 @@ bool PatchReader::ReadVoices(ParamReader& reader, Pitch pitch, bool looping, std
   out.clear();
   for (const Json& entry : *voices) {
     VoiceParams voice;
-    if (!ReadVoice(entry, reader.context() + " voice " + std::to_string(out.size() + 1), pitch, looping, voice, error)) {
+    if (!ReadVoice(entry, reader.context() + " voice " + std::to_string(out.size() + 1), pitch, looping, voice,
+                   error)) {
       return false;
     }
     out.push_back(std::move(voice));

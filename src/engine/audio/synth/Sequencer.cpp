@@ -85,7 +85,8 @@ bool AddSong(const MusicTrack& track, double sampleRate, Mix& mix, const std::at
       for (int repeat = 0; repeat < rowSteps; repeat += pattern.steps) {
         for (const NoteEvent& note : pattern.notes) {
           const double gate = note.length * stepSamples / sampleRate;
-          if (!AddNote(instrument, note, onsetOf(rowStart + repeat + note.step), gate, ++seed, sampleRate, mix, cancel)) {
+          if (!AddNote(instrument, note, onsetOf(rowStart + repeat + note.step), gate, ++seed, sampleRate, mix,
+                       cancel)) {
             return false;
           }
         }

@@ -18,7 +18,9 @@ float ShapePlacement::ApplyRadius(float radius) const {
 
 ShapePlacement PlacementIn(const Transform& collider, const Transform& frame) {
   // The frame body carries the frame's world scale but not its position or rotation.
-  if (&collider == &frame || !collider.parent()) return {Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), collider.lossyScale()};
+  if (&collider == &frame || !collider.parent()) {
+    return {Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), collider.lossyScale()};
+  }
   const ShapePlacement parent = PlacementIn(*collider.parent(), frame);
   return {parent.position + parent.rotation * (parent.scale * collider.localPosition()),
           parent.rotation * collider.localRotation(), parent.scale * collider.localScale()};

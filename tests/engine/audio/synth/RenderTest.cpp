@@ -47,7 +47,8 @@ double ToneStrength(const std::vector<double>& stereo, double hz) {
   const auto n = static_cast<size_t>(0.05 * kRate);
   double re = 0.0, im = 0.0;
   for (size_t i = 0; i < n; ++i) {
-    const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+    const double window =
+        0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
     const double w = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
     re += stereo[2 * i] * window * std::cos(w);
     im += stereo[2 * i] * window * std::sin(w);

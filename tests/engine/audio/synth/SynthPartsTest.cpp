@@ -56,7 +56,8 @@ TEST(SynthOscillatorDuty, ANarrowSquareSpendsLessTimeHigh) {
 }
 
 TEST(SynthEnvelope, RisesDecaysHoldsAndReleases) {
-  const Envelope e(EnvelopeParams{.attack = 0.01, .decay = 0.1, .sustain = 0.5, .hold = 0.2, .release = 0.3, .curve = 1.0});
+  const Envelope e(
+      EnvelopeParams{.attack = 0.01, .decay = 0.1, .sustain = 0.5, .hold = 0.2, .release = 0.3, .curve = 1.0});
   EXPECT_DOUBLE_EQ(e.length(), 0.61);
   EXPECT_DOUBLE_EQ(e.At(0.0), 0.0);
   EXPECT_DOUBLE_EQ(e.At(0.005), 0.5);
