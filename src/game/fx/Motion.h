@@ -1,7 +1,8 @@
 #pragma once
-// A little motion of its own for scenery, pickups and effects: a bob (sine, around where the object was
-// placed), a steady spin, a roll as it travels sideways (a ball on the ground turns by how far it went), and a pulse of size and of the alpha of everything drawn under it. Neighbours do not
-// move in step: each takes its phase from where it stands when it is set up.
+// A little motion of its own for scenery, pickups and effects: a bob (sine, around where the object was placed), a
+// steady spin, a roll as it travels sideways (a ball on the ground turns by how far it went), and a pulse of size and
+// of the alpha of everything drawn under it. Neighbours do not move in step: each takes its phase from where it stands
+// when it is set up.
 #include <vector>
 
 #include "engine/core/Component.h"

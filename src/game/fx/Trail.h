@@ -1,8 +1,9 @@
 #pragma once
-// A streak left behind a moving object: where it was over the last `seconds`, drawn as a band from the object
-// back along its path, `width` wide and `headColor` at the head, narrowing to `endWidth` and fading to
-// `endColor` at the tail, both tinted by the renderer's `color` (so a fading effect fades its streak). The path is kept in world space, so the streak stays where the object went; once the object
-// stops, the streak draws in after it. Each activation starts a fresh path (a pooled projectile's new flight).
+// A streak left behind a moving object: where it was over the last `seconds`, drawn as a band from the object back
+// along its path, `width` wide and `headColor` at the head, narrowing to `endWidth` and fading to `endColor` at the
+// tail, both tinted by the renderer's `color` (so a fading effect fades its streak). The path is kept in world space,
+// so the streak stays where the object went; once the object stops, the streak draws in after it. Each activation
+// starts a fresh path (a pooled projectile's new flight).
 #include <vector>
 
 #include "engine/math/Mathf.h"

@@ -80,7 +80,8 @@ std::string ReadAiTemplate() {
 // the settings of the match file's "camera" section.
 CameraController& AddCameraRig(Engine::Scene& scene, GameManager& manager, const Json* settings) {
   const int stored = scene.app().prefs().GetInt(StoredKeys::kMap);
-  const GameMap* map = stored >= 0 && static_cast<size_t>(stored) < manager.maps.size() ? manager.maps[stored] : nullptr;
+  const bool known = stored >= 0 && static_cast<size_t>(stored) < manager.maps.size();
+  const GameMap* map = known ? manager.maps[static_cast<size_t>(stored)] : nullptr;
   if (!map && !manager.maps.empty()) map = manager.maps.front();
   Engine::Object& object = scene.CreateObject("Main Camera");
   if (map) object.transform().SetPosition({map->boundOffset.x, map->boundOffset.y, 0.0f});

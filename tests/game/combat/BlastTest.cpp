@@ -61,7 +61,8 @@ class BlastInAMatch : public ::testing::Test {
   }
   int DamageTo(const std::vector<Blast::Hit>& hits, const std::string& name) {
     const PlayerController* combatant = f.Combatant(0, name);
-    const auto found = std::find_if(hits.begin(), hits.end(), [&](const Blast::Hit& h) { return h.combatant == combatant; });
+    const auto found =
+        std::find_if(hits.begin(), hits.end(), [&](const Blast::Hit& h) { return h.combatant == combatant; });
     return found == hits.end() ? -1 : found->damage;
   }
   int32_t OwnerOf(const std::string& name) {

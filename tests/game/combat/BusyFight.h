@@ -24,8 +24,8 @@ class BusyFight {
   void Step();
   void Drive();
   void Frame();
-  /// The copies (root objects) the scene made since the previous call (or Start), by name. Call it after every frame: an
-  /// object freed at the end of one frame and a new one made at its address in a later frame look alike.
+  /// The copies (root objects) the scene made since the previous call (or Start), by name. Call it after every frame:
+  /// an object freed at the end of one frame and a new one made at its address in a later frame look alike.
   std::map<std::string, int> TakeCreated();
 
   /// How many calls named `method` the live combatants have received so far.

@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraWideView,
                          ::testing::Values(WideViewCase{"FarLeft", -200.0f, true},
                                            WideViewCase{"AtTheCentre", 0.0f, true},
                                            WideViewCase{"FarRight", 200.0f, false}),
-                         [](const ::testing::TestParamInfo<WideViewCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WideViewCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(CameraControllerTest, AShakeMovesTheDrawnViewButNeitherTheRigNorTheAim) {
   Tick(5);

@@ -52,7 +52,9 @@ class ControlsFixture : public ::testing::Test {
   Joystick& moveStick() const { return *controls_->moveStick; }
   Joystick& shootStick() const { return *controls_->shootStick; }
   /// A button of the panel by its object's name.
-  TouchButton& button(const char* name) const { return *panel_->transform().Find(name)->object().GetComponent<TouchButton>(); }
+  TouchButton& button(const char* name) const {
+    return *panel_->transform().Find(name)->object().GetComponent<TouchButton>();
+  }
 
   /// Screen pixels of a widget's centre.
   Engine::Vec2 CentreOf(const Engine::UIWidget& widget) const { return widget.RectOn(kWidth, kHeight).center(); }

@@ -104,7 +104,8 @@ TEST_F(ControlsTouch, ButtonsHoldTheirValuesFromPressToRelease) {
     const char* button;
     bool ControlsManager::*value;
   };
-  for (const Case& c : {Case{"FireButton", &ControlsManager::shootingplayer}, Case{"JumpButton", &ControlsManager::jump},
+  for (const Case& c : {Case{"FireButton", &ControlsManager::shootingplayer},
+                        Case{"JumpButton", &ControlsManager::jump},
                         Case{"ScoreboardButton", &ControlsManager::showScoreboard}}) {
     SCOPED_TRACE(c.button);
     const Vec2 at = CentreOf(button(c.button));

@@ -1,7 +1,7 @@
-// A whole match as `orvane --dump` shows it, one human and five bots: with the bots' brains off, all six stand
-// on platforms at rest with full health once the fight is under way; and with an input script that holds "right" for 2 s and jumps, the
-// local combatant ends further right and on the ground again. The script goes through the engine's input, the
-// controls and the combatant, as a player's keys would.
+// A whole match as `orvane --dump` shows it, one human and five bots: with the bots' brains off, all six stand on
+// platforms at rest with full health once the fight is under way; and with an input script that holds "right" for 2 s
+// and jumps, the local combatant ends further right and on the ground again. The script goes through the engine's
+// input, the controls and the combatant, as a player's keys would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,7 +138,8 @@ TEST_F(ControlsScenario, AFingerOnTheOnScreenControlsDoesTheSame) {
   using Engine::TouchEventKind;
   fingers.QueueTouches({{1, TouchEventKind::Down, stick + Engine::Vec2(80.0f, 0.0f)}});
   harness_.Step(120);
-  fingers.QueueTouches({{1, TouchEventKind::Up, stick}, {2, TouchEventKind::Down, jump}, {2, TouchEventKind::Up, jump}});
+  fingers.QueueTouches(
+      {{1, TouchEventKind::Up, stick}, {2, TouchEventKind::Down, jump}, {2, TouchEventKind::Up, jump}});
   harness_.Step(30);
   bool leftTheGround = false;
   fingers.QueueTouches({{3, TouchEventKind::Down, stick + Engine::Vec2(0.0f, -80.0f)}});

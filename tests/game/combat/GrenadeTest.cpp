@@ -215,7 +215,9 @@ TEST(GrenadeFlight, ACopyStaysCloseToTheOwnersGrenadeAtEveryFrameAndBlowsUpWhere
       if (!owner || !copy || copy->exploded()) continue;
       const float distance = glm::length(Where(*copy) - Where(*owner));
       worst = std::max(worst, distance);
-      if (copy->object().GetComponent<GrenadeFlightSync>()->reported()) worstReported = std::max(worstReported, distance);
+      if (copy->object().GetComponent<GrenadeFlightSync>()->reported()) {
+        worstReported = std::max(worstReported, distance);
+      }
       sum += distance;
       ++frames;
     }

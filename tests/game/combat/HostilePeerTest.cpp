@@ -79,7 +79,9 @@ TEST(HostileCombatPeer, GarbageInTheStreamAndTheCallsLeavesEveryOtherPeerFiniteA
       [&] { eve.SendState(evesView, {}); },
       [&] { eve.Rpc(annsView, "Shoot", Net::RpcTarget::All, Wire({Engine::Vec3(kNaN, 0, 0), Engine::Vec2(0, 0)})); },
       [&] { eve.Rpc(annsView, "Shoot", Net::RpcTarget::All, Wire({Engine::Vec3(0, 0, 0), Engine::Vec2(kInf, 0)})); },
-      [&] { eve.Rpc(rexsView, "Shoot", Net::RpcTarget::All, Wire({Engine::Vec3(0, 0, 0), Engine::Vec2(-4e7f, 9e7f)})); },
+      [&] {
+        eve.Rpc(rexsView, "Shoot", Net::RpcTarget::All, Wire({Engine::Vec3(0, 0, 0), Engine::Vec2(-4e7f, 9e7f)}));
+      },
       [&] { eve.Rpc(annsView, "Shoot", Net::RpcTarget::All, Wire({Engine::Vec2(0, 0)})); },
       [&] { eve.Rpc(annsView, "Hurt", Net::RpcTarget::All, Wire({int32_t{7}, std::string("Eve"), true})); },
       [&] { eve.Rpc(annsView, "Hurt", Net::RpcTarget::All, Wire({std::string("Eve")})); },

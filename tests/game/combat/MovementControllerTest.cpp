@@ -125,7 +125,8 @@ TEST_P(StreamGlide, TheCopyGlidesOverThePacketInterval) {
   f.Step(30);
   PlayerController& annsCopy = *f.Combatant(1, "Ann");
   // Peer 1 stops hearing Ann's own stream: the test's packets are the only ones.
-  f.harness.network().SetPacketHook([](Net::LoopbackPacket& packet) { return packet.channel != Net::Channel::Unreliable; });
+  f.harness.network().SetPacketHook(
+      [](Net::LoopbackPacket& packet) { return packet.channel != Net::Channel::Unreliable; });
   f.Step(10);
   const Engine::Vec2 start = PositionOf(annsCopy);
   const Engine::Vec2 target = start + Engine::Vec2(2.0f, 0.0f);
@@ -158,7 +159,9 @@ TEST(StreamStamps, OfTwoPacketsWrittenAtOneInstantTheRoomClientAppliesTheFirst) 
   const Engine::Vec2 first = PositionOf(ann) + Engine::Vec2(0.5f, 0.0f);
   const Engine::Vec2 second = PositionOf(ann) + Engine::Vec2(1.0f, 0.0f);
   // The combatant's own packets are held back for the moment; the two sent here carry one clock reading.
-  f.harness.network().SetPacketHook([](Net::LoopbackPacket& packet) { return packet.channel != Net::Channel::Unreliable || !packet.toServer; });
+  f.harness.network().SetPacketHook([](Net::LoopbackPacket& packet) {
+    return packet.channel != Net::Channel::Unreliable || !packet.toServer;
+  });
   f.Step(10);
   f.harness.network().SetPacketHook({});
   f.On(0, [&] {

@@ -45,8 +45,8 @@ TEST(PlayerControllerLife, AHitWhileInvulnerableChangesNothingAndTheFirstAfterIt
   EXPECT_TRUE(HealthEverywhere(f, "Ann", 100));
   for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Combatant(p, "Ann")->lastDamageDealer, "") << "peer " << p;
 
-  ASSERT_TRUE(f.StepUntil([&] { return !f.Combatant(0, "Ann")->invulnerable() && !f.Combatant(1, "Ann")->invulnerable(); },
-                          kFrames));
+  ASSERT_TRUE(f.StepUntil(
+      [&] { return !f.Combatant(0, "Ann")->invulnerable() && !f.Combatant(1, "Ann")->invulnerable(); }, kFrames));
   f.Call(1, "Ann", "Hurt", Net::RpcTarget::All, {std::string("Bo"), int32_t{30}, false});
   ASSERT_TRUE(f.StepUntil([&] { return bool(HealthEverywhere(f, "Ann", 70)); }, kFrames));
   for (size_t p = 0; p < 2; ++p) EXPECT_EQ(f.Combatant(p, "Ann")->lastDamageDealer, "Bo") << "peer " << p;
@@ -333,7 +333,9 @@ TEST(PlayerControllerLife, AGrabbedWeaponReplacesTheHeldOneAndSetsTheWeaponId) {
 TEST(PlayerControllerLife, AStreakIsCountedOnTheKillersPeerWithTheTableIndexClamped) {
   CombatFixture f(2);
   ASSERT_TRUE(f.Start(kHumans));
-  for (size_t p = 0; p < 2; ++p) f.gm(p).multiKillMessages = {{true, "", 0}, {true, "Double", 10}, {true, "Triple", 100}};
+  for (size_t p = 0; p < 2; ++p) {
+    f.gm(p).multiKillMessages = {{true, "", 0}, {true, "Double", 10}, {true, "Triple", 100}};
+  }
   // Ann's peer sees Bo's copy die at Ann's hand seven times in the streak window: bonuses of entries 1, 2, 2,
   // 2, 2, 2.
   PlayerController& bosCopy = *f.Combatant(0, "Bo");

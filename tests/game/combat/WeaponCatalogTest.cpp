@@ -56,12 +56,15 @@ TEST(WeaponContent, EveryStartingAndSpawnableWeaponIsDefined) {
   const auto characters = CharacterCatalog::Load(CharacterCatalog::DefaultFile(), error);
   ASSERT_TRUE(characters) << error;
   for (const CharacterData& character : *characters) {
-    EXPECT_TRUE(catalog.FindWeapon(character.startingWeapon)) << character.displayName << ": " << character.startingWeapon;
+    EXPECT_TRUE(catalog.FindWeapon(character.startingWeapon))
+        << character.displayName << ": " << character.startingWeapon;
   }
   for (const char* file : {"maps/foundry.json", "maps/skyline.json", "maps/canyon.json"}) {
     const auto map = MapData::Load(DataPaths::Root() / file, error);
     ASSERT_TRUE(map) << error;
-    for (const std::string& weapon : map->spawnableWeapons) EXPECT_TRUE(catalog.FindWeapon(weapon)) << file << ": " << weapon;
+    for (const std::string& weapon : map->spawnableWeapons) {
+      EXPECT_TRUE(catalog.FindWeapon(weapon)) << file << ": " << weapon;
+    }
   }
 }
 
@@ -108,7 +111,8 @@ TEST(WeaponContent, FaultyDefinitionsAreRefusedWithTheEntryAndTheReason) {
       {"{" + flash + ", " + bullet + R"(, "weapons": [{"name": "Gun", "projectile": "Bullet"}]})",
        "Gun): \"shoot\" needs at least one sound"},
       {"{" + flash + ", " + bullet +
-           R"(, "weapons": [{"name": "Gun", "projectile": "Bullet", "shoot": ["s"], "numberOfProjectilesPerShot": 0}]})",
+           R"(, "weapons": [{"name": "Gun", "projectile": "Bullet", "shoot": ["s"], )"
+           R"("numberOfProjectilesPerShot": 0}]})",
        "at least 1"},
       {"{" + flash + ", " + bullet +
            R"(, "weapons": [{"name": "Gun", "projectile": "Bullet", "shoot": ["s"], "projectileAcceleration": 150}]})",
@@ -117,7 +121,8 @@ TEST(WeaponContent, FaultyDefinitionsAreRefusedWithTheEntryAndTheReason) {
        "Gun: names no projectile \"Laser\""},
       {"{" + flash + R"(, "projectiles": [{"name": "Bullet", "bodyHitVFX": "Blood"}]})",
        "Bullet: \"bodyHitVFX\" names no effect \"Blood\""},
-      {"{" + bullet + R"(, "effects": [{"name": "Spark"}], "weapons": [{"name": "Gun", "projectile": "Bullet", "shoot": ["s"]}]})",
+      {"{" + bullet +
+           R"(, "effects": [{"name": "Spark"}], "weapons": [{"name": "Gun", "projectile": "Bullet", "shoot": ["s"]}]})",
        "define it"},
       {"{" + flash + R"(, "grenades": [{"name": "Spark", "radius": 2}]})", "\"Spark\": is defined twice"},
       {R"({"grenades": [{"name": "G", "radius": 0}]})", "must be above 0"},

@@ -1,6 +1,7 @@
-// The fight's looks close up: every gun, the blade and the grenade has a silhouette of its own; a shot flashes
-// at the muzzle on every peer for a moment and an empty pull puffs there instead; a bullet leaves a streak and a
-// rocket smoke behind it, not ahead; a blast flashes, burns and leaves smoke. With ORVANE_LOOK_DIR set, the sheets are saved as PNGs.
+// The fight's looks close up: every gun, the blade and the grenade has a silhouette of its own; a shot flashes at the
+// muzzle on every peer for a moment and an empty pull puffs there instead; a bullet leaves a streak and a rocket smoke
+// behind it, not ahead; a blast flashes, burns and leaves smoke. With ORVANE_LOOK_DIR set, the sheets are saved as
+// PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +96,8 @@ TEST_F(WeaponLooks, EveryGunTheBladeAndTheGrenadeHaveASilhouetteOfTheirOwn) {
   for (int a = 0; a < cell; ++a) {
     EXPECT_GT(sheet.Drawn(a), 400) << names[static_cast<size_t>(a)] << " is drawn";
     for (int b = a + 1; b < cell; ++b) {
-      EXPECT_GT(sheet.Differing(a, b), 500) << names[static_cast<size_t>(a)] << " and " << names[static_cast<size_t>(b)];
+      EXPECT_GT(sheet.Differing(a, b), 500)
+          << names[static_cast<size_t>(a)] << " and " << names[static_cast<size_t>(b)];
     }
   }
 }
